@@ -1,0 +1,78 @@
+#pragma once
+#include <string>
+
+#include "platform/scene/handle.h"
+#include "platform/scene/ref.h"
+#include "platform/time/sequence.h"
+
+namespace gobble {
+
+class SceneObject;
+class Transform;
+class Engine;
+class Collider;
+
+// A behaviour attached to a scene object. Every hook is optional. Only components that
+// override Update are visited each frame.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    Handle handle() const { return handle_; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and not destroyed.
+    bool isActiveAndEnabled() const { return live_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Timed sequences owned by this component. The first step runs inside StartSequence.
+    SequenceHandle StartSequence(Sequence sequence);
+    void StopSequence(SequenceHandle& handle);
+    void StopAllSequences();
+
+    // Hooks called by the engine.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update(float dt) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+
+    SceneObject* object_ = nullptr;
+    Handle handle_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable delivered and OnDisable not yet
+    bool removed_ = false;
+    bool updates_ = false;
+    int updateIndex_ = -1;
+};
+
+}  // namespace gobble
+
+#include "platform/scene/scene_object.h"
+
+namespace gobble {
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+}  // namespace gobble

@@ -1,0 +1,367 @@
+#include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace gobble {
+
+static constexpr double kDueTolerance = 1e-6;
+
+Engine::Engine(Services services, uint64_t seed) : services_(services), random_(seed) {
+    if (!services_.prefs) {
+        ownPrefs_ = std::make_unique<MemoryPreferenceStore>();
+        services_.prefs = ownPrefs_.get();
+    }
+    if (!services_.analytics) {
+        ownAnalytics_ = std::make_unique<RecordingAnalytics>();
+        services_.analytics = ownAnalytics_.get();
+    }
+    if (!services_.haptics) {
+        ownHaptics_ = std::make_unique<RecordingHaptics>();
+        services_.haptics = ownHaptics_.get();
+    }
+    if (!services_.clock) {
+        ownClock_ = std::make_unique<FakeClock>();
+        services_.clock = ownClock_.get();
+    }
+    if (!services_.pointer) {
+        ownPointer_ = std::make_unique<ScriptedPointer>();
+        services_.pointer = ownPointer_.get();
+    }
+    updateList_.reserve(1024);
+    startQueue_.reserve(256);
+}
+
+Engine::~Engine() { DestroyAllNow(); }
+
+void Engine::SetPointerInput(PointerInput* p) {
+    services_.pointer = p ? p : ownPointer_.get();
+    if (!services_.pointer) {
+        ownPointer_ = std::make_unique<ScriptedPointer>();
+        services_.pointer = ownPointer_.get();
+    }
+}
+
+// The frame. Every step is here, once, in order.
+void Engine::Step(float dt) {
+    dt_ = dt;
+    time_ += double(dt);
+    ++frame_;
+
+    // 1. Input first, so that every step of the frame sees the same pointer state.
+    pointer_ = services_.pointer->Sample();
+
+    // 2. Start before the first Update, so that components see each other's start-up state;
+    //    components added since the last frame get theirs here.
+    StartPending();
+
+    // 3. Physics in fixed ticks, each followed by its trigger callbacks: contacts (pickups,
+    //    hazards) are known before the per-frame steps react to them.
+    for (Subsystem* s : physicsStages_) s->Step(dt);
+
+    // 4. Per-frame steps in creation order. Components added during the pass wait for the next
+    //    frame, so the pass never walks a list that changes under it.
+    RunUpdates(dt);
+
+    // 5. Tweens after the per-frame steps: an animated transform ends the frame where the tween
+    //    puts it, whatever a component wrote before.
+    for (Subsystem* s : tweenStages_) s->Step(dt);
+
+    // 6. Timed sequences whose wait has come, after all per-frame steps.
+    scheduler_.ResumeDue();
+
+    // 7. Removals and destroys wait until nothing walks the scene any more; a scene load
+    //    replaces the scene last.
+    EndOfFrame();
+}
+
+void Engine::StartPending() {
+    size_t n = startQueue_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = startQueue_[i];
+        if (c && c->live_ && !c->started_) {
+            c->started_ = true;
+            startQueue_[i] = nullptr;
+            c->Start();
+        }
+    }
+    // Keep the components that were not live (inactive objects, disabled) and those added
+    // during the pass.
+    std::erase_if(startQueue_, [](Component* c) { return c == nullptr || c->started_; });
+}
+
+void Engine::RunUpdates(float dt) {
+    size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c && c->live_ && c->started_) c->Update(dt);
+    }
+}
+
+void Engine::EndOfFrame() {
+    if (!delayed_.empty()) {
+        for (size_t i = 0; i < delayed_.size();) {
+            if (delayed_[i].due <= time_ + kDueTolerance) {
+                (delayed_[i].isObject ? pendingObjects_ : pendingComponents_)
+                    .push_back(delayed_[i].handle);
+                delayed_[i] = delayed_.back();
+                delayed_.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    // A destroy hook may ask for more destroys; they are done in the same end of frame.
+    for (int round = 0; round < 16 && (!pendingComponents_.empty() || !pendingObjects_.empty());
+         ++round) {
+        std::vector<Handle> comps;
+        comps.swap(pendingComponents_);
+        for (Handle h : comps)
+            if (Component* c = detail::ComponentAt(h)) RemoveComponentNow(*c);
+        std::vector<Handle> objs;
+        objs.swap(pendingObjects_);
+        bool any = false;
+        for (Handle h : objs)
+            if (SceneObject* o = detail::ObjectAt(h)) {
+                TearDown(*o);
+                any = true;
+            }
+        if (any) {
+            std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) {
+                return o->destroyPending_ && o->handle_.index == 0;
+            });
+        }
+    }
+    if (updateListHoles_) {
+        updateListHoles_ = false;
+        std::erase(updateList_, nullptr);
+        for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateIndex_ = int(i);
+    }
+    if (requestedScene_ >= 0) {
+        int index = requestedScene_;
+        requestedScene_ = -1;
+        LoadSceneNow(index);
+    }
+}
+
+SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& o = *objects_.back();
+    if (parent) o.transform().SetParent(parent, false);
+    return o;
+}
+
+void Engine::Destroy(SceneObject& object, float delay) {
+    if (delay > 0) {
+        delayed_.push_back({object.handle(), true, time_ + double(delay)});
+        return;
+    }
+    object.destroyPending_ = true;
+    pendingObjects_.push_back(object.handle());
+}
+
+void Engine::Destroy(Component& component, float delay) {
+    if (delay > 0) {
+        delayed_.push_back({component.handle(), false, time_ + double(delay)});
+        return;
+    }
+    pendingComponents_.push_back(component.handle());
+}
+
+SceneObject* Engine::Find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string root = path.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (o->transform().parent() || o->name() != root || o->destroyPending_) continue;
+        if (slash == std::string::npos) return o.get();
+        if (SceneObject* found = o->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void Engine::BeginBatch() { inBatch_ = true; }
+
+void Engine::EndBatch() {
+    inBatch_ = false;
+    std::vector<Component*> batch;
+    batch.swap(batch_);
+    std::vector<Handle> handles;
+    handles.reserve(batch.size());
+    for (Component* c : batch) handles.push_back(c->handle());
+    for (Handle h : handles)
+        if (Component* c = detail::ComponentAt(h)) Wake(*c);
+}
+
+void Engine::ComponentAdded(Component& c, bool overridesUpdate) {
+    c.handle_ = HandleTable::Allocate(&c);
+    c.updates_ = overridesUpdate;
+    if (overridesUpdate) {
+        c.updateIndex_ = int(updateList_.size());
+        updateList_.push_back(&c);
+    }
+    startQueue_.push_back(&c);
+    if (inBatch_) {
+        batch_.push_back(&c);
+    } else {
+        Wake(c);
+    }
+}
+
+void Engine::Wake(Component& c) {
+    if (c.removed_ || !c.object_->activeInHierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.live_ && !c.removed_ && c.object_->activeInHierarchy()) Enliven(c);
+}
+
+void Engine::Enliven(Component& c) {
+    c.live_ = true;
+    c.OnEnable();
+}
+
+void Engine::Kill(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.OnDisable();
+}
+
+void Engine::ComponentEnabledChanged(Component& c) {
+    if (c.enabled_) {
+        if (c.awoken_ && !c.live_ && c.object_->activeInHierarchy()) Enliven(c);
+    } else {
+        Kill(c);
+    }
+}
+
+void Engine::ActivateSubtree(SceneObject& o) {
+    if (inBatch_ || !o.activeInHierarchy()) return;
+    for (size_t i = 0; i < o.components_.size(); ++i) Wake(*o.components_[i]);
+    std::vector<Transform*> children = o.transform().children();
+    for (Transform* t : children)
+        if (t->object().activeSelf_) ActivateSubtree(t->object());
+}
+
+void Engine::DeactivateSubtree(SceneObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        Kill(c);
+        scheduler_.StopAll(c);
+    }
+    std::vector<Transform*> children = o.transform().children();
+    for (Transform* t : children)
+        if (t->object().activeSelf_) DeactivateSubtree(t->object());
+}
+
+void Engine::RemoveComponentNow(Component& c) {
+    if (c.removed_) return;
+    Kill(c);
+    scheduler_.StopAll(c);
+    if (c.awoken_) c.OnDestroy();
+    scheduler_.StopAll(c);
+    c.removed_ = true;
+    if (c.updateIndex_ >= 0) {
+        updateList_[size_t(c.updateIndex_)] = nullptr;
+        updateListHoles_ = true;
+    }
+    std::erase(startQueue_, &c);
+    std::erase(batch_, &c);
+    auto& comps = c.object_->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != comps.end()) comps.erase(it);  // deletes the component
+}
+
+// Destroys the subtree of `o` now: every component gets OnDisable and then OnDestroy, its
+// sequences stop, and the objects leave the scene. The memory goes in EndOfFrame's sweep.
+void Engine::TearDown(SceneObject& o) {
+    if (o.handle_.index == 0) return;
+    std::vector<SceneObject*> subtree;
+    std::vector<Transform*> stack{&o.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        subtree.push_back(&t->object());
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+    for (SceneObject* s : subtree) {
+        s->destroyPending_ = true;
+        for (auto& c : s->components_) {
+            Kill(*c);
+            scheduler_.StopAll(*c);
+        }
+    }
+    for (SceneObject* s : subtree)
+        for (size_t i = 0; i < s->components_.size(); ++i) {
+            Component& c = *s->components_[i];
+            if (c.awoken_ && !c.removed_) c.OnDestroy();
+            scheduler_.StopAll(c);
+        }
+    o.transform().SetParent(nullptr, false);
+    for (SceneObject* s : subtree) {
+        for (auto& c : s->components_) {
+            c->removed_ = true;
+            if (c->updateIndex_ >= 0) {
+                updateList_[size_t(c->updateIndex_)] = nullptr;
+                updateListHoles_ = true;
+            }
+            std::erase(startQueue_, c.get());
+            std::erase(batch_, c.get());
+        }
+        s->components_.clear();
+        HandleTable::Release(s->handle_);
+        s->handle_ = {};
+    }
+}
+
+void Engine::DestroyAllNow() {
+    for (auto& [type, s] : subsystems_) s->OnSceneUnload();
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (!o->transform().parent() && o->handle_.index != 0) roots.push_back(o.get());
+    for (SceneObject* r : roots) TearDown(*r);
+    objects_.clear();
+    updateList_.clear();
+    updateListHoles_ = false;
+    startQueue_.clear();
+    delayed_.clear();
+    pendingObjects_.clear();
+    pendingComponents_.clear();
+}
+
+void Engine::LoadScene(int index) { requestedScene_ = index; }
+
+bool Engine::LoadSceneNow(int index) {
+    DestroyAllNow();
+    activeScene_ = index;
+    ++sceneLoads_;
+    if (!loader_) return true;
+    return loader_(*this, index);
+}
+
+void Engine::ApplicationPause(bool paused) {
+    std::vector<Handle> live;
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->live_) live.push_back(c->handle());
+    for (Handle h : live)
+        if (Component* c = detail::ComponentAt(h)) c->OnApplicationPause(paused);
+}
+
+void Engine::ApplicationQuit() {
+    std::vector<Handle> live;
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->live_) live.push_back(c->handle());
+    for (Handle h : live)
+        if (Component* c = detail::ComponentAt(h)) c->OnApplicationQuit();
+}
+
+void Engine::AddSubsystem(std::type_index type, Subsystem::Stage stage,
+                          std::unique_ptr<Subsystem> s) {
+    Subsystem* raw = s.get();
+    subsystems_.emplace(type, std::move(s));
+    (stage == Subsystem::Stage::Physics ? physicsStages_ : tweenStages_).push_back(raw);
+}
+
+}  // namespace gobble

@@ -1,0 +1,173 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/random.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services.h"
+#include "platform/time/scheduler.h"
+
+namespace gobble {
+
+// The services an engine is given. Any left empty is replaced by its test form, owned by the
+// engine, so that a test only sets what it looks at.
+struct Services {
+    PreferenceStore* prefs = nullptr;
+    AnalyticsReporter* analytics = nullptr;
+    Haptics* haptics = nullptr;
+    Clock* clock = nullptr;
+    PointerInput* pointer = nullptr;
+};
+
+// An engine service that runs at a fixed place in the frame (physics, tweens). Created on first
+// use by Engine::GetSubsystem<T>(), which needs `static constexpr Stage kStage`.
+class Subsystem {
+public:
+    enum class Stage { Physics, Tweens };
+    virtual ~Subsystem() = default;
+    virtual void Step(float dt) = 0;
+    // The scene is about to be replaced whole.
+    virtual void OnSceneUnload() {}
+};
+
+// Builds scene `index` into the engine; false (with a message on stderr) when it cannot.
+using SceneLoader = std::function<bool(Engine&, int index)>;
+
+class Engine {
+public:
+    explicit Engine(Services services = {}, uint64_t seed = 1);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // One frame of `dt` seconds.
+    void Step(float dt);
+
+    // ---- objects ----
+    SceneObject& CreateObject(std::string name = "", Transform* parent = nullptr);
+    // Destroys the object and its children at the end of the frame (or once `delay` seconds of
+    // game time have passed, then at the end of that frame).
+    void Destroy(SceneObject& object, float delay = 0);
+    // Removes a component at the end of the frame (or after `delay`).
+    void Destroy(Component& component, float delay = 0);
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    // The first root object called `name`; "a/b" walks down from a root.
+    SceneObject* Find(const std::string& path) const;
+
+    // While a batch is open, added components get Awake and OnEnable only when it closes, in
+    // the order they were added: the scene loader fills their fields first.
+    void BeginBatch();
+    void EndBatch();
+
+    // ---- time ----
+    double time() const { return time_; }
+    uint64_t frameCount() const { return frame_; }
+    float deltaTime() const { return dt_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // ---- services ----
+    const PointerState& pointer() const { return pointer_; }
+    Random& random() { return random_; }
+    PreferenceStore& prefs() { return *services_.prefs; }
+    AnalyticsReporter& analytics() { return *services_.analytics; }
+    Haptics& haptics() { return *services_.haptics; }
+    Clock& clock() { return *services_.clock; }
+    void SetPointerInput(PointerInput* p);
+    AssetStore& assets() { return assets_; }
+
+    template <class T>
+    T& GetSubsystem() {
+        auto it = subsystems_.find(typeid(T));
+        if (it != subsystems_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        AddSubsystem(typeid(T), T::kStage, std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* FindSubsystem() const {
+        auto it = subsystems_.find(typeid(T));
+        return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // ---- scenes ----
+    void SetSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
+    // Replaces the scene at the end of the frame.
+    void LoadScene(int index);
+    // Replaces the scene now (start-up, tests). False if the loader failed.
+    bool LoadSceneNow(int index);
+    int activeSceneIndex() const { return activeScene_; }
+    int sceneLoadCount() const { return sceneLoads_; }
+
+    // ---- application ----
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+    // Destroys every object now (at quit, or before the engine goes).
+    void DestroyAllNow();
+
+    // Called by SceneObject and Component.
+    void ComponentAdded(Component& c, bool overridesUpdate);
+    void ActivateSubtree(SceneObject& o);
+    void DeactivateSubtree(SceneObject& o);
+    void ComponentEnabledChanged(Component& c);
+
+private:
+    void AddSubsystem(std::type_index type, Subsystem::Stage stage, std::unique_ptr<Subsystem> s);
+    void StartPending();
+    void RunUpdates(float dt);
+    void EndOfFrame();
+    void DestroyNow(SceneObject& o);
+    void TearDown(SceneObject& o);
+    void RemoveComponentNow(Component& c);
+    void Wake(Component& c);
+    void Enliven(Component& c);
+    void Kill(Component& c);
+
+    Services services_;
+    std::unique_ptr<PreferenceStore> ownPrefs_;
+    std::unique_ptr<AnalyticsReporter> ownAnalytics_;
+    std::unique_ptr<Haptics> ownHaptics_;
+    std::unique_ptr<Clock> ownClock_;
+    std::unique_ptr<PointerInput> ownPointer_;
+
+    double time_ = 0;
+    uint64_t frame_ = 0;
+    float dt_ = 0;
+    Scheduler scheduler_{time_, frame_};
+    PointerState pointer_;
+    Random random_;
+    AssetStore assets_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> updateList_;  // update overriders, creation order; null = gone
+    std::vector<Component*> startQueue_;
+    bool updateListHoles_ = false;
+    bool inBatch_ = false;
+    std::vector<Component*> batch_;
+
+    struct Delayed {
+        Handle handle;
+        bool isObject;
+        double due;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<Handle> pendingObjects_;
+    std::vector<Handle> pendingComponents_;
+
+    std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<Subsystem*> physicsStages_, tweenStages_;
+
+    SceneLoader loader_;
+    int activeScene_ = -1;
+    int requestedScene_ = -1;
+    int sceneLoads_ = 0;
+};
+
+}  // namespace gobble

@@ -1,0 +1,52 @@
+#include "platform/scene/handle.h"
+
+#include <vector>
+
+namespace gobble {
+namespace {
+struct Slot {
+    void* ptr = nullptr;
+    uint32_t generation = 1;
+};
+struct Table {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is never used
+    std::vector<uint32_t> free;
+};
+Table& table() {
+    static Table t;
+    return t;
+}
+}  // namespace
+
+Handle HandleTable::Allocate(void* ptr) {
+    Table& t = table();
+    uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = uint32_t(t.slots.size());
+        t.slots.push_back(Slot{});
+    }
+    t.slots[index].ptr = ptr;
+    return Handle{index, t.slots[index].generation};
+}
+
+void HandleTable::Release(Handle h) {
+    Table& t = table();
+    if (h.index == 0 || h.index >= t.slots.size()) return;
+    Slot& s = t.slots[h.index];
+    if (s.generation != h.generation) return;
+    s.ptr = nullptr;
+    ++s.generation;
+    t.free.push_back(h.index);
+}
+
+void* HandleTable::Resolve(Handle h) {
+    Table& t = table();
+    if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[h.index];
+    return s.generation == h.generation ? s.ptr : nullptr;
+}
+
+}  // namespace gobble

@@ -1,0 +1,270 @@
+#pragma once
+// Each component type describes itself once; the scene loader (fields), listener response
+// lists and tween callbacks (operations) all work through this description.
+//
+//   void PlayerController::Describe(TypeInfo<PlayerController>& t) {
+//       t.Field("playerForwardSpeed", &PlayerController::playerForwardSpeed);
+//       t.Field("stack", &PlayerController::stack, Required);
+//       t.Operation("StartedTouching", &PlayerController::StartedTouching);
+//   }
+//   Registry::Global().Register<PlayerController>("PlayerController");
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/ease.h"
+
+namespace gobble {
+
+enum class FieldKind {
+    Bool, Int, Float, String, Vec2, Vec3, Color, Ease,
+    ObjectRef,      // Ref<SceneObject>
+    TransformRef,   // Ref<Transform>
+    ComponentRef,   // Ref<SomeComponent>
+    AssetRef,       // SomeAsset* (channels, sprites)
+    ObjectRefList,  // std::vector<Ref<SceneObject>>
+    Response,       // ResponseList
+};
+const char* ToString(FieldKind kind);
+
+// A field the scene data must set: left empty, it is reported when the scene loads.
+enum FieldUse { Optional, Required };
+
+class ResponseList;
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+    FieldUse use = Optional;
+    std::type_index target = typeid(void);  // component or asset type, for the Ref kinds
+    std::function<void*(Component&)> address;
+    std::function<bool(Component&, Component*)> setComponent;  // ComponentRef: false if wrong type
+    std::function<bool(Component&, Asset*)> setAsset;          // AssetRef: false if wrong type
+    std::function<bool(Component&)> isSet;  // for Required checks
+};
+
+enum class ArgKind { None, Bool, Int, Float, String, Vec2, Vec3, Object, Transform, Other };
+const char* ToString(ArgKind kind);
+
+struct OperationInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::type_index argType = typeid(void);
+    // `arg` points at a value of type argType (ignored when the operation takes none).
+    std::function<void(Component&, const void* arg)> invoke;
+};
+
+struct TypeDescriptor {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isAsset = false;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::function<Component&(SceneObject&)> add;  // components
+    std::function<std::unique_ptr<Asset>()> make;  // assets
+    const FieldInfo* FindField(std::string_view n) const;
+    const OperationInfo* FindOperation(std::string_view n) const;
+};
+
+namespace detail {
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using type = T; };
+
+template <class A> constexpr ArgKind ArgKindOf() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+    else if constexpr (std::is_same_v<D, Vec2>) return ArgKind::Vec2;
+    else if constexpr (std::is_same_v<D, Vec3>) return ArgKind::Vec3;
+    else if constexpr (std::is_same_v<D, SceneObject*>) return ArgKind::Object;
+    else if constexpr (std::is_same_v<D, Transform*>) return ArgKind::Transform;
+    else return ArgKind::Other;
+}
+}  // namespace detail
+
+template <class C>
+class TypeInfo {
+public:
+    explicit TypeInfo(TypeDescriptor& d) : d_(d) {}
+
+    template <class F>
+    TypeInfo& Field(const char* name, F C::*member, FieldUse use = Optional) {
+        FieldInfo f;
+        f.name = name;
+        f.use = use;
+        f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
+        if constexpr (std::is_same_v<F, bool>) f.kind = FieldKind::Bool;
+        else if constexpr (std::is_same_v<F, int>) f.kind = FieldKind::Int;
+        else if constexpr (std::is_same_v<F, float>) f.kind = FieldKind::Float;
+        else if constexpr (std::is_same_v<F, std::string>) f.kind = FieldKind::String;
+        else if constexpr (std::is_same_v<F, Vec2>) f.kind = FieldKind::Vec2;
+        else if constexpr (std::is_same_v<F, Vec3>) f.kind = FieldKind::Vec3;
+        else if constexpr (std::is_same_v<F, Color>) f.kind = FieldKind::Color;
+        else if constexpr (std::is_same_v<F, Ease>) f.kind = FieldKind::Ease;
+        else if constexpr (std::is_same_v<F, Ref<SceneObject>>) f.kind = FieldKind::ObjectRef;
+        else if constexpr (std::is_same_v<F, Ref<Transform>>) f.kind = FieldKind::TransformRef;
+        else if constexpr (std::is_same_v<F, std::vector<Ref<SceneObject>>>)
+            f.kind = FieldKind::ObjectRefList;
+        else if constexpr (std::is_same_v<F, ResponseList>) f.kind = FieldKind::Response;
+        else if constexpr (detail::IsRef<F>::value) {
+            using T = typename detail::IsRef<F>::type;
+            static_assert(std::is_base_of_v<Component, T>);
+            f.kind = FieldKind::ComponentRef;
+            f.target = typeid(T);
+            f.setComponent = [member](Component& c, Component* v) {
+                if (!v) {
+                    (static_cast<C&>(c).*member) = nullptr;
+                    return true;
+                }
+                T* t = dynamic_cast<T*>(v);
+                if (!t) return false;
+                (static_cast<C&>(c).*member) = Ref<T>(t);
+                return true;
+            };
+        } else if constexpr (std::is_pointer_v<F> &&
+                             std::is_base_of_v<Asset, std::remove_pointer_t<F>>) {
+            using T = std::remove_pointer_t<F>;
+            f.kind = FieldKind::AssetRef;
+            f.target = typeid(T);
+            f.setAsset = [member](Component& c, Asset* v) {
+                if (!v) {
+                    (static_cast<C&>(c).*member) = nullptr;
+                    return true;
+                }
+                T* t = dynamic_cast<T*>(v);
+                if (!t) return false;
+                (static_cast<C&>(c).*member) = t;
+                return true;
+            };
+        } else {
+            static_assert(sizeof(F) == 0, "field type not supported by the registry");
+        }
+        if constexpr (std::is_pointer_v<F> || detail::IsRef<F>::value) {
+            f.isSet = [member](Component& c) {
+                return bool(static_cast<C&>(c).*member);
+            };
+        }
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    TypeInfo& Operation(const char* name, void (C::*fn)()) {
+        OperationInfo op;
+        op.name = name;
+        op.invoke = [fn](Component& c, const void*) { (static_cast<C&>(c).*fn)(); };
+        d_.operations.push_back(std::move(op));
+        return *this;
+    }
+    template <class A>
+    TypeInfo& Operation(const char* name, void (C::*fn)(A)) {
+        using D = std::decay_t<A>;
+        OperationInfo op;
+        op.name = name;
+        op.arg = detail::ArgKindOf<A>();
+        op.argType = typeid(D);
+        op.invoke = [fn](Component& c, const void* arg) {
+            (static_cast<C&>(c).*fn)(*static_cast<const D*>(arg));
+        };
+        d_.operations.push_back(std::move(op));
+        return *this;
+    }
+
+private:
+    TypeDescriptor& d_;
+};
+
+class Registry {
+public:
+    static Registry& Global();
+
+    template <class C>
+    void Register(const std::string& name) {
+        if (Find(typeid(C))) return;
+        auto d = std::make_unique<TypeDescriptor>();
+        d->name = name;
+        d->type = typeid(C);
+        d->add = [](SceneObject& o) -> Component& {
+            return o.AddComponent(std::make_unique<C>(), SceneObject::OverridesUpdate<C>());
+        };
+        TypeInfo<C> info(*d);
+        C::Describe(info);
+        Add(std::move(d));
+    }
+    template <class A>
+    void RegisterAsset(const std::string& kind) {
+        if (Find(typeid(A))) return;
+        auto d = std::make_unique<TypeDescriptor>();
+        d->name = kind;
+        d->type = typeid(A);
+        d->isAsset = true;
+        d->make = [] { return std::make_unique<A>(); };
+        Add(std::move(d));
+    }
+
+    const TypeDescriptor* Find(std::string_view name) const;
+    const TypeDescriptor* Find(std::type_index type) const;
+    const TypeDescriptor* Of(const Component& c) const { return Find(typeid(c)); }
+    // The first operation called `name` on a component of `object` (in component order).
+    std::pair<Component*, const OperationInfo*> FindOperation(SceneObject& object,
+                                                              std::string_view name) const;
+    const std::vector<std::unique_ptr<TypeDescriptor>>& all() const { return types_; }
+
+private:
+    void Add(std::unique_ptr<TypeDescriptor> d);
+    std::vector<std::unique_ptr<TypeDescriptor>> types_;
+};
+
+// ---- Response lists ----
+
+using StoredArg = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3,
+                               Ref<SceneObject>>;
+
+// One binding of a response list: a target component and one of its operations, passing the
+// raised value or a value stored with the binding.
+struct ResponseBinding {
+    Ref<Component> target;
+    const OperationInfo* operation = nullptr;
+    bool useStored = false;
+    StoredArg stored;
+};
+
+// The serialisable event list of the platform: invoking it runs its bindings in order.
+class ResponseList {
+public:
+    std::vector<ResponseBinding> bindings;
+
+    // Binds an operation of `target` found by name; false if there is none.
+    bool Add(Component& target, std::string_view operation);
+    bool AddWithValue(Component& target, std::string_view operation, StoredArg value);
+
+    template <class T>
+    void Invoke(const T& value) const {
+        for (const ResponseBinding& b : bindings) {
+            Component* c = b.target.get();
+            if (!c || !b.operation) continue;
+            if (b.operation->arg == ArgKind::None) {
+                b.operation->invoke(*c, nullptr);
+            } else if (b.useStored) {
+                InvokeStored(*c, b);
+            } else if (b.operation->argType == typeid(T)) {
+                b.operation->invoke(*c, &value);
+            }
+        }
+    }
+
+private:
+    static void InvokeStored(Component& c, const ResponseBinding& b);
+};
+
+}  // namespace gobble

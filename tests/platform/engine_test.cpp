@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/scene.h"
+
+namespace gobble {
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void Log(const std::string& s) {
+    if (gLog) gLog->push_back(s);
+}
+
+struct Probe : Component {
+    std::string id;
+    void Awake() override { Log(id + ".Awake"); }
+    void OnEnable() override { Log(id + ".OnEnable"); }
+    void Start() override { Log(id + ".Start"); }
+    void Update(float) override { Log(id + ".Update"); }
+    void OnDisable() override { Log(id + ".OnDisable"); }
+    void OnDestroy() override { Log(id + ".OnDestroy"); }
+};
+
+struct Quiet : Component {
+    void Start() override { Log("Quiet.Start"); }
+};
+
+struct Timed : Component {
+    std::vector<double> resumedAt;
+    SequenceHandle handle;
+    Sequence Ticks(float wait, int count) {
+        for (int i = 0; i < count; ++i) {
+            resumedAt.push_back(engine().time());
+            co_await Wait(wait);
+        }
+        resumedAt.push_back(engine().time());
+    }
+    Sequence StopSelfAfter(float wait) {
+        co_await Wait(wait);
+        resumedAt.push_back(engine().time());
+        StopAllSequences();
+        co_await Wait(wait);
+        resumedAt.push_back(-1);  // never reached
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { gLog = &log; }
+    void TearDown() override { gLog = nullptr; }
+    std::vector<std::string> log;
+    Engine engine;
+};
+
+TEST_F(EngineTest, LifecycleHooksRunInOrder) {
+    auto& o = engine.CreateObject("a");
+    auto& p = o.AddComponent<Probe>();
+    p.id = "p";  // Awake and OnEnable already ran, inside AddComponent
+    engine.Step(0.02f);
+    engine.Step(0.02f);
+    engine.Destroy(o);
+    engine.Step(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{".Awake", ".OnEnable", "p.Start", "p.Update",
+                                             "p.Update", "p.Update", "p.OnDisable",
+                                             "p.OnDestroy"}));
+}
+
+TEST_F(EngineTest, BatchDefersAwakeUntilFieldsAreSet) {
+    engine.BeginBatch();
+    auto& o = engine.CreateObject("a");
+    auto& p = o.AddComponent<Probe>();
+    p.id = "p";
+    EXPECT_TRUE(log.empty());
+    engine.EndBatch();
+    EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+TEST_F(EngineTest, RefIsAbsentOnceDestroyedAtEndOfFrame) {
+    auto& o = engine.CreateObject("a");
+    auto& child = engine.CreateObject("b", &o.transform());
+    auto& q = child.AddComponent<Quiet>();
+    Ref<SceneObject> ro(o), rc(child);
+    Ref<Quiet> rq(q);
+    engine.Destroy(o);
+    EXPECT_TRUE(ro.present());  // deferred to the end of the frame
+    engine.Step(0.02f);
+    EXPECT_FALSE(ro.present());
+    EXPECT_FALSE(rc.present());
+    EXPECT_FALSE(rq.present());
+    Ref<SceneObject> empty;
+    EXPECT_FALSE(empty.present());
+}
+
+TEST_F(EngineTest, DelayedDestroyAndComponentRemoval) {
+    auto& o = engine.CreateObject("a");
+    auto& q = o.AddComponent<Quiet>();
+    Ref<Quiet> rq(q);
+    Ref<SceneObject> ro(o);
+    engine.Destroy(q, 0.1f);
+    engine.Destroy(o, 0.2f);
+    for (int i = 0; i < 4; ++i) engine.Step(0.02f);
+    EXPECT_TRUE(rq.present());
+    engine.Step(0.02f);  // t = 0.1
+    EXPECT_FALSE(rq.present());
+    EXPECT_TRUE(ro.present());
+    for (int i = 0; i < 5; ++i) engine.Step(0.02f);  // t = 0.2
+    EXPECT_FALSE(ro.present());
+}
+
+TEST_F(EngineTest, OnlyStartedComponentsOfActiveObjectsUpdate) {
+    auto& o = engine.CreateObject("a");
+    o.SetActive(false);
+    auto& p = o.AddComponent<Probe>();
+    p.id = "p";
+    engine.Step(0.02f);
+    EXPECT_TRUE(log.empty());
+    o.SetActive(true);
+    engine.Step(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update"}));
+}
+
+TEST_F(EngineTest, WaitResumesOnFirstFrameAtOrAfterItsTime) {
+    auto& t = engine.CreateObject("a").AddComponent<Timed>();
+    t.StartSequence(t.Ticks(0.05f, 2));
+    ASSERT_EQ(t.resumedAt.size(), 1u);  // first step inside StartSequence
+    for (int i = 0; i < 6; ++i) engine.Step(0.02f);
+    ASSERT_EQ(t.resumedAt.size(), 3u);
+    EXPECT_NEAR(t.resumedAt[1], 0.06, 1e-6);
+    EXPECT_NEAR(t.resumedAt[2], 0.12, 1e-6);
+}
+
+TEST_F(EngineTest, ShortWaitResumesNextFrame) {
+    auto& t = engine.CreateObject("a").AddComponent<Timed>();
+    t.StartSequence(t.Ticks(0.0001f, 3));
+    engine.Step(0.02f);
+    EXPECT_EQ(t.resumedAt.size(), 2u);
+    engine.Step(0.02f);
+    engine.Step(0.02f);
+    EXPECT_EQ(t.resumedAt.size(), 4u);
+}
+
+TEST_F(EngineTest, SequenceStopsItselfAndWithDeactivation) {
+    auto& o = engine.CreateObject("a");
+    auto& t = o.AddComponent<Timed>();
+    t.StartSequence(t.StopSelfAfter(0.02f));
+    for (int i = 0; i < 5; ++i) engine.Step(0.02f);
+    EXPECT_EQ(t.resumedAt.size(), 1u);
+    EXPECT_EQ(engine.scheduler().count(), 0u);
+
+    t.resumedAt.clear();
+    t.StartSequence(t.Ticks(0.02f, 10));
+    o.SetActive(false);
+    o.SetActive(true);
+    for (int i = 0; i < 5; ++i) engine.Step(0.02f);
+    EXPECT_EQ(t.resumedAt.size(), 1u);
+}
+
+TEST_F(EngineTest, SequenceDiesWithItsComponent) {
+    auto& o = engine.CreateObject("a");
+    auto& t = o.AddComponent<Timed>();
+    t.StartSequence(t.Ticks(0.02f, 100));
+    engine.Destroy(o);
+    engine.Step(0.02f);
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.scheduler().count(), 0u);
+}
+
+TEST(TransformTest, ReparentKeepsWorldPose) {
+    Engine engine;
+    auto& a = engine.CreateObject("a");
+    auto& b = engine.CreateObject("b");
+    a.transform().SetPosition({1, 2, 3});
+    a.transform().SetRotation(math::Euler({0, 90, 0}));
+    a.transform().SetLocalScale({2, 2, 2});
+    b.transform().SetPosition({5, 0, 0});
+    b.transform().SetParent(&a.transform());
+    EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(5, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(b.transform().lossyScale().x, 1, 1e-5);
+    // +z of an object turned 90 degrees about y points along world +x.
+    EXPECT_NEAR(glm::distance(a.transform().forward(), Vec3(1, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(a.transform().right(), Vec3(0, 0, -1)), 0, 1e-5);
+    a.transform().Translate({1, 0, 0}, Space::World);
+    EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(6, 0, 0)), 0, 1e-5);
+    EXPECT_EQ(a.transform().childCount(), 1);
+}
+
+TEST(MathTest, EulerRoundTripAndLookRotation) {
+    Quat q = math::Euler({30, 40, 50});
+    Quat back = math::Euler(math::ToEuler(q));
+    EXPECT_NEAR(std::abs(glm::dot(q, back)), 1, 1e-5);
+    Quat look = math::LookRotation({1, 0, 0});
+    EXPECT_NEAR(glm::distance(look * Vec3(0, 0, 1), Vec3(1, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(look * Vec3(0, 1, 0), Vec3(0, 1, 0)), 0, 1e-5);
+}
+
+TEST(RandomTest, RangesStayInsideAndRepeatWithSeed) {
+    Random a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        float f = a.Range(-2.0f, 3.0f);
+        EXPECT_GE(f, -2.0f);
+        EXPECT_LE(f, 3.0f);
+        int n = b.Range(0, 6);
+        EXPECT_GE(n, 0);
+        EXPECT_LT(n, 6);
+    }
+    Random c(7), d(7);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(c.NextU32(), d.NextU32());
+}
+
+}  // namespace
+}  // namespace gobble
