@@ -2,13 +2,17 @@
 
 #include <mutex>
 
+#include "channels/listeners.h"
+#include "platform/render/render.h"
+
 namespace gobble {
 
 void RegisterGameTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         Registry& r = Registry::Global();
-        (void)r;
+        RegisterChannelTypes(r);
+        RegisterRenderTypes(r);
     });
 }
 

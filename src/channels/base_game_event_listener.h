@@ -1,0 +1,37 @@
+#pragma once
+#include "channels/base_game_event.h"
+#include "platform/scene/registry.h"
+
+namespace gobble {
+
+// Forwards every value raised on `gameEvent` to `response` while enabled. It subscribes when
+// enabled and unsubscribes when disabled (deactivation and destruction included), so a lapsed
+// listener is never called.
+template <class T, class E, class R>
+class BaseGameEventListener : public Component {
+public:
+    E* gameEvent = nullptr;
+    R response;
+
+    E* GameEvent() const { return gameEvent; }
+    // Does not move a live subscription: the channel subscribed to at enabling is the one left
+    // at disabling.
+    void SetGameEvent(E* e) { gameEvent = e; }
+
+    void OnEnable() override {
+        if (gameEvent) gameEvent->AddListener(Callback());
+    }
+    void OnDisable() override {
+        if (gameEvent) gameEvent->RemoveListener(Callback());
+    }
+
+    void OnEventRaised(const T& value) { response.Invoke(value); }
+
+private:
+    static void Forward(void* self, const T& value) {
+        static_cast<BaseGameEventListener*>(self)->OnEventRaised(value);
+    }
+    EventCallback<T> Callback() { return EventCallback<T>{this, &Forward}; }
+};
+
+}  // namespace gobble
