@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "channels/listeners.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
 namespace gobble {
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
         Registry& r = Registry::Global();
         RegisterChannelTypes(r);
         RegisterRenderTypes(r);
+        RegisterPhysicsTypes(r);
     });
 }
 
