@@ -13,7 +13,7 @@ namespace {
 using testing::RunnerRig;
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     RunnerRig rig;
     PlayerController& runner = *rig.runner;
 };
@@ -163,9 +163,9 @@ TEST(RunnerStandalone, SwayAmplitudeGrowsWithSidewaysDistanceAndPileHeight) {
         for (int i = 1; i <= 5; ++i) rig.DragTo(110 + 12.0f * i, 100);
         const float sideways = rig.runner->finalPosition.x - rig.runner->currentPosition.x;
         ASSERT_GT(sideways, 0.0f);
-        const float expected =
-            c.items == 0 ? 0.8f * sideways
-                         : 0.8f * sideways * std::pow(float(c.items), c.sensitivity);
+        const float expected = c.items == 0
+                                   ? 0.8f * sideways
+                                   : 0.8f * sideways * std::pow(float(c.items), c.sensitivity);
         EXPECT_FLOAT_EQ(rig.runner->amplitude, expected);
     }
 }
@@ -192,8 +192,10 @@ TEST_F(RunnerTest, CollectedSauceIsJudgedAgainstTheRequest) {
     rig.Bind<StringListener>(o, verdicts, log, "Hear");
     o.SetActive(true);
 
-    const SauceCase cases[] = {{"Sauce1", "Sauce1", "yes"}, {"Sauce2", "Sauce3", "no"},
-                               {"Sauce3", "sauce3", "no"},  {nullptr, "Sauce1", "no"},
+    const SauceCase cases[] = {{"Sauce1", "Sauce1", "yes"},
+                               {"Sauce2", "Sauce3", "no"},
+                               {"Sauce3", "sauce3", "no"},
+                               {nullptr, "Sauce1", "no"},
                                {nullptr, "", "no"}};
     for (const SauceCase& c : cases) {
         runner.activeSauceImage.clear();
