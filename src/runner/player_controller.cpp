@@ -101,6 +101,10 @@ void PlayerController::AddSmoothingSequence() {
     if (!stepping) smoothingSteps_ = StartSequence(SmoothDeltaSteps());
 }
 
+int64_t PlayerController::smoothingSequenceCount() const {
+    return engine().scheduler().IsRunning(smoothingSteps_) ? smoothing_ : 0;
+}
+
 Sequence PlayerController::SmoothDeltaSteps() {
     while (smoothing_ > 0) {
         co_await Wait(kNextFrame);

@@ -95,7 +95,7 @@ class PlayerController : public Component {
     void DisplaceStackItems(float amplitude);
 
     // Smoothing sequences alive (each moves deltaX once per frame toward desiredDeltaX).
-    int64_t smoothingSequenceCount() const { return smoothing_; }
+    int64_t smoothingSequenceCount() const;
 
     static void Describe(TypeInfo<PlayerController>& t);
 

@@ -275,7 +275,9 @@ TEST_F(RunnerTest, CountedSmoothingMovesLikeOneSequencePerDragFrame) {
     EXPECT_GT(runner.smoothingSequenceCount(), 600);
     EXPECT_EQ(size_t(runner.smoothingSequenceCount()) + 1, rig.engine.scheduler().count());
 
+    // Deactivation stops every smoothing sequence of the object.
     runnerObject.SetActive(false);
+    EXPECT_EQ(runner.smoothingSequenceCount(), 0);
     for (int i = 0; i < 10; ++i) {
         x -= 5.0f;
         rig.DragTo(x, 100);
