@@ -5,6 +5,7 @@
 #include "channels/listeners.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "runner/runner.h"
 
 namespace gobble {
 
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
         RegisterChannelTypes(r);
         RegisterRenderTypes(r);
         RegisterPhysicsTypes(r);
+        RegisterRunnerTypes(r);
     });
 }
 

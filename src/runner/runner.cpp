@@ -1,0 +1,10 @@
+#include "runner/runner.h"
+
+namespace gobble {
+
+void RegisterRunnerTypes(Registry& r) {
+    r.Register<TouchDetection>("TouchDetection");
+    r.Register<PlayerController>("PlayerController");
+}
+
+}  // namespace gobble
