@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "channels/listeners.h"
+#include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
         RegisterChannelTypes(r);
         RegisterRenderTypes(r);
         RegisterPhysicsTypes(r);
+        RegisterLevelTypes(r);
     });
 }
 
