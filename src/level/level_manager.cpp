@@ -16,8 +16,8 @@ constexpr int kFirstLevelScene = 1;
 constexpr int kFirstRepeatedScene = 4;  // after the last scene, play goes on here
 
 int ClampToInt(int64_t v) {
-    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -48,8 +48,10 @@ void LevelManager::LoadGame() {
     // The stored scene itself when it is a level scene, the last one included. A value below
     // the first level (never written by the game) would reload the start scene for ever, so it
     // starts over at the first level instead.
-    if (stored < kFirstLevelScene) scene = kFirstLevelScene;
-    else if (stored > totalScenes) scene = kFirstRepeatedScene;
+    if (stored < kFirstLevelScene)
+        scene = kFirstLevelScene;
+    else if (stored > totalScenes)
+        scene = kFirstRepeatedScene;
     engine().LoadScene(scene);
 }
 
@@ -58,9 +60,13 @@ void LevelManager::LoadNextLevel() {
     engine().LoadScene(active == totalScenes ? kFirstRepeatedScene : active + 1);
 }
 
-void LevelManager::ReplayLevel() { engine().LoadScene(engine().activeSceneIndex()); }
+void LevelManager::ReplayLevel() {
+    engine().LoadScene(engine().activeSceneIndex());
+}
 
-void LevelManager::RestartGame() { engine().LoadScene(0); }
+void LevelManager::RestartGame() {
+    engine().LoadScene(0);
+}
 
 std::string LevelManager::ProgressionName() const {
     return "Level " + std::to_string(currentLevelNumber);

@@ -28,8 +28,7 @@ void StartGameCanvas::Start() {
         // still reports 0, one set back further reports nothing.
         const int64_t minutesAway = (int64_t(now) - end) / 60;
         if (end > 0 && minutesAway >= 0 && n <= kLastReportedSession) {
-            analytics.DesignEvent("Session:" + std::to_string(n) + ":Started",
-                                  float(minutesAway));
+            analytics.DesignEvent("Session:" + std::to_string(n) + ":Started", float(minutesAway));
         }
         prefs.SetString(kSessionStarted, kYes);
         prefs.Save();

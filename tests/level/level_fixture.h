@@ -19,7 +19,7 @@ inline constexpr int32_t kT0 = 1'700'000'000;
 inline constexpr float kDt = 0.02f;
 
 class Game {
-public:
+  public:
     explicit Game(MemoryPreferenceStore store = {}, int32_t now = kT0, int totalScenes = 9,
                   bool withNumberChannel = true)
         : prefs(std::move(store)), clock(now), totalScenes(totalScenes) {
@@ -62,9 +62,7 @@ public:
     // What the next launch finds after a clean quit.
     MemoryPreferenceStore SavedStore() const { return prefs.SavedCopy(); }
 
-    LevelManager& Manager() const {
-        return *engine->Find("Level")->GetComponent<LevelManager>();
-    }
+    LevelManager& Manager() const { return *engine->Find("Level")->GetComponent<LevelManager>(); }
     int Scene() const { return engine->activeSceneIndex(); }
     std::vector<std::string> DesignEvents() const {
         std::vector<std::string> out;
@@ -94,7 +92,7 @@ public:
     std::vector<std::string> shown;  // every raise of LevelNumberString
     std::vector<int> loads;          // every scene built, in order
 
-private:
+  private:
     bool Build(Engine& e, int index) {
         loads.push_back(index);
         e.BeginBatch();
@@ -119,9 +117,9 @@ private:
     }
 };
 
-inline MemoryPreferenceStore StoreWith(std::initializer_list<std::pair<const char*, int>> ints,
-                                       std::initializer_list<std::pair<const char*, const char*>>
-                                           strings = {}) {
+inline MemoryPreferenceStore StoreWith(
+    std::initializer_list<std::pair<const char*, int>> ints,
+    std::initializer_list<std::pair<const char*, const char*>> strings = {}) {
     MemoryPreferenceStore s;
     for (auto& [k, v] : ints) s.SetInt(k, v);
     for (auto& [k, v] : strings) s.SetString(k, v);

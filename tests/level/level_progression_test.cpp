@@ -47,8 +47,8 @@ TEST(LevelProgression, ScenesWrapToFourWhileNumbersRunOn) {
         expectedScene = expectedScene == 9 ? 4 : expectedScene + 1;
     }
     std::vector<int> levels(g.loads.begin() + 1, g.loads.end());
-    EXPECT_EQ(levels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 4, 5, 6, 7, 8, 9, 4, 5, 6,
-                                        7, 8, 9}));
+    EXPECT_EQ(levels,
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 4, 5, 6, 7, 8, 9, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(g.prefs.saveCount, 20 + 2);  // each win, and the session and first-launch steps
 }
 
@@ -170,8 +170,12 @@ TEST_P(LevelRepeatedOutcome, ReportsOncePerPlay) {
     int wins = 0;
     for (const char* op = c.script; *op; ++op) {
         switch (*op) {
-            case 'C': g.levelComplete->Raise(); break;
-            case 'F': g.levelFailed->Raise(); break;
+            case 'C':
+                g.levelComplete->Raise();
+                break;
+            case 'F':
+                g.levelFailed->Raise();
+                break;
             case 'R':
                 g.Manager().ReplayLevel();
                 g.Step(2);
@@ -213,9 +217,9 @@ TEST(LevelProgression, SceneDataSeesFieldsAndOperations) {
     for (const auto& f : lm->fields) fields.push_back(f.name);
     for (const auto& o : lm->operations) ops.push_back(o.name);
     EXPECT_EQ(fields, (std::vector<std::string>{"totalScenes", "LevelNumberString"}));
-    EXPECT_EQ(ops, (std::vector<std::string>{"LoadGame", "LoadNextLevel", "ReplayLevel",
-                                             "RestartGame", "OnLevelStarted", "OnLevelComplete",
-                                             "OnLevelFail"}));
+    EXPECT_EQ(ops,
+              (std::vector<std::string>{"LoadGame", "LoadNextLevel", "ReplayLevel", "RestartGame",
+                                        "OnLevelStarted", "OnLevelComplete", "OnLevelFail"}));
     const TypeDescriptor* canvas = Registry::Global().Find("StartGameCanvas");
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(canvas->fields.size(), 1u);

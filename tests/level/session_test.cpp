@@ -59,16 +59,16 @@ TEST_P(SessionAway, StartedEventCarriesWholeMinutes) {
     EXPECT_EQ(g.SavedStore().GetString(kSessionStarted, ""), "YES");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SessionAway,
-    ::testing::Values(AwayCase{"Later150s", 150, {"Session:2:Started=2"}},
-                      AwayCase{"Later59s", 59, {"Session:2:Started=0"}},
-                      AwayCase{"LaterHour", 3600, {"Session:2:Started=60"}},
-                      AwayCase{"SameSecond", 0, {"Session:2:Started=0"}},
-                      AwayCase{"Back30s", -30, {"Session:2:Started=0"}},
-                      AwayCase{"Back59s", -59, {"Session:2:Started=0"}},
-                      AwayCase{"Back60s", -60, {}}, AwayCase{"Back1h", -3600, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SessionAway,
+                         ::testing::Values(AwayCase{"Later150s", 150, {"Session:2:Started=2"}},
+                                           AwayCase{"Later59s", 59, {"Session:2:Started=0"}},
+                                           AwayCase{"LaterHour", 3600, {"Session:2:Started=60"}},
+                                           AwayCase{"SameSecond", 0, {"Session:2:Started=0"}},
+                                           AwayCase{"Back30s", -30, {"Session:2:Started=0"}},
+                                           AwayCase{"Back59s", -59, {"Session:2:Started=0"}},
+                                           AwayCase{"Back60s", -60, {}},
+                                           AwayCase{"Back1h", -3600, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberCase {
     int session;

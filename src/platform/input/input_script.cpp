@@ -51,7 +51,8 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
         std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNo;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         std::vector<std::string_view> w = Words(line);
         if (w.empty()) continue;
 
@@ -65,13 +66,11 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
         if (e.frame < lastFrame)
             throw fail("frame " + std::to_string(e.frame) + " comes after frame " +
                        std::to_string(lastFrame) + "; frames must not decrease");
-        if (w.size() < 2)
-            throw fail("expected 'down', 'move' or 'up' after the frame number");
+        if (w.size() < 2) throw fail("expected 'down', 'move' or 'up' after the frame number");
         const std::string_view verb = w[1];
         if (verb == "down" || verb == "move") {
             const char* form = verb == "down" ? kDownForm : kMoveForm;
-            if (w.size() != 4 || !ParseCoord(w[2], e.position.x) ||
-                !ParseCoord(w[3], e.position.y))
+            if (w.size() != 4 || !ParseCoord(w[2], e.position.x) || !ParseCoord(w[3], e.position.y))
                 throw fail(form);
             e.kind = verb == "down" ? InputEvent::Kind::Down : InputEvent::Kind::Move;
             if (e.kind == InputEvent::Kind::Down) {
@@ -114,7 +113,9 @@ PointerState InputScriptPointer::Sample() {
                 state_.held = true;
                 state_.position = e.position;
                 break;
-            case InputEvent::Kind::Move: state_.position = e.position; break;
+            case InputEvent::Kind::Move:
+                state_.position = e.position;
+                break;
             case InputEvent::Kind::Up:
                 state_.held = false;
                 state_.releasedThisFrame = true;

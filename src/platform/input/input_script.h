@@ -13,8 +13,9 @@
 // pixels, origin bottom-left. The pointer stays as the last line left it: held from a `down` to
 // the next `up`, at the position of the last `down` or `move`. `down` while held and `up` while
 // not held are errors. Several lines may share a frame; the frame then sees the state after its
-// last line, released if any of them was an `up` (a `down` and an `up` in one frame show only
-// the release: give the press a frame of its own).
+// last line, released if any of them was an `up`. So a `down` and an `up` in one frame show only
+// the release (give the press a frame of its own), and an `up` then a `down` show a release
+// while held.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -37,7 +38,7 @@ struct InputEvent {
 // A bad script. what() reads "<name>:<line>: <reason>", for instance
 // "input.txt:7: expected '<frame> down <x> <y>'".
 class InputScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -48,7 +49,7 @@ std::vector<InputEvent> LoadInputScript(const std::filesystem::path& file);
 
 // Plays a parsed script back, one Sample() per frame (the engine samples once per Step).
 class InputScriptPointer : public PointerInput {
-public:
+  public:
     explicit InputScriptPointer(std::vector<InputEvent> events);
     PointerState Sample() override;
 
@@ -57,7 +58,7 @@ public:
     // True once every event has been played.
     bool finished() const { return next_ >= events_.size(); }
 
-private:
+  private:
     std::vector<InputEvent> events_;
     size_t next_ = 0;
     uint64_t frame_ = 0;

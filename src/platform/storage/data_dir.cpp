@@ -23,8 +23,9 @@ fs::path ResolveDataDir(const std::optional<std::string>& flag) {
     } else if (const char* home = NonEmptyEnv("HOME")) {
         dir = fs::path(home) / ".local" / "share" / "gobble-run";
     } else {
-        throw DataDirError("cannot find a data directory: neither HOME nor XDG_DATA_HOME is set "
-                           "(use --data-dir DIR)");
+        throw DataDirError(
+            "cannot find a data directory: neither HOME nor XDG_DATA_HOME is set "
+            "(use --data-dir DIR)");
     }
     std::error_code ec;
     fs::create_directories(dir, ec);

@@ -66,8 +66,8 @@ struct SqlitePreferenceStore::Db {
 
     // Opens the file, checks it and loads every value into `values`.
     OpenFailure Open(const fs::path& path, std::map<std::string, Value>& values) {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+        int rc =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
             Close();
@@ -141,7 +141,8 @@ struct SqlitePreferenceStore::Db {
                             std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
                                         size_t(sqlite3_column_bytes(st, 1)));
                         break;
-                    default: break;  // other kinds were never written by the game
+                    default:
+                        break;  // other kinds were never written by the game
                 }
             }
         }
@@ -155,14 +156,15 @@ struct SqlitePreferenceStore::Db {
     }
 };
 
-SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dataDir)
-    : path_(dataDir / kFileName) {
+SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dataDir) : path_(dataDir / kFileName) {
     Open();
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
-bool SqlitePreferenceStore::persistent() const { return db_ && db_->db; }
+bool SqlitePreferenceStore::persistent() const {
+    return db_ && db_->db;
+}
 
 void SqlitePreferenceStore::Open() {
     db_ = std::make_unique<Db>();
@@ -235,9 +237,13 @@ std::string SqlitePreferenceStore::GetString(const std::string& key,
     return v ? *v : defaultValue;
 }
 
-bool SqlitePreferenceStore::HasKey(const std::string& key) { return values_.count(key) != 0; }
+bool SqlitePreferenceStore::HasKey(const std::string& key) {
+    return values_.count(key) != 0;
+}
 
-void SqlitePreferenceStore::SetInt(const std::string& key, int value) { Set(key, value); }
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
     Set(key, value);
