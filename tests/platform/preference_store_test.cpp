@@ -154,6 +154,11 @@ TEST_P(SqlitePreferenceStoreDamage, IsMovedAsideAndReplaced) {
     EXPECT_TRUE(reopened.movedAsideTo().empty());
 }
 
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);  // embedded zero bytes included
+}
+
 std::string DamagedDatabase() {
     // A real store, then its pages overwritten past the header.
     TempDir dir;
@@ -171,13 +176,11 @@ std::string DamagedDatabase() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqlitePreferenceStoreDamage,
-    ::testing::Values(DamageCase{"Garbage", std::string("\x01\x02garbage bytes, not a database"
-                                                        "\xff\xfe\x00\x13",
-                                                        38) +
-                                                std::string(4096, 'x')},
-                      DamageCase{"HeaderThenGarbage",
-                                 std::string("SQLite format 3\0", 16) + std::string(8192, '\x7f')},
-                      DamageCase{"ScrambledPages", DamagedDatabase()}),
+    ::testing::Values(
+        DamageCase{"Garbage", Bytes("\x01\x02garbage, not a database\xff\xfe\x00\x13") +
+                                  std::string(4096, 'x')},
+        DamageCase{"HeaderThenGarbage", Bytes("SQLite format 3\0") + std::string(8192, '\x7f')},
+        DamageCase{"ScrambledPages", DamagedDatabase()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePreferenceStore, EmptyFileIsAFreshStore) {
@@ -205,7 +208,7 @@ TEST(SqlitePreferenceStore, UnopenableDirectoryKeepsValuesInMemory) {
 // ---- the data directory ----
 
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -220,7 +223,7 @@ class ScopedEnv {
             unsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

@@ -28,7 +28,7 @@ namespace gobble {
 // cannot be opened for another reason (permissions, locked by another process) is left alone:
 // the store then keeps values in memory only, again with one line on stderr.
 class SqlitePreferenceStore : public PreferenceStore {
-  public:
+public:
     static constexpr const char* kFileName = "prefs.db";
 
     explicit SqlitePreferenceStore(const std::filesystem::path& dataDir);
@@ -51,7 +51,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     // False when the store could not open any file and keeps values in memory only.
     bool persistent() const;
 
-  private:
+private:
     struct Db;
     using Value = std::variant<int, std::string>;
 
