@@ -139,7 +139,7 @@ TEST_P(SqlitePreferenceStoreDamage, IsMovedAsideAndReplaced) {
     EXPECT_NE(err.find(s->movedAsideTo().filename().string()), std::string::npos) << err;
     auto aside = FilesStartingWith(dir.path(), "prefs.db.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);  // kept, untouched, for inspection
+    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);  // kept as it was, to look at later
 
     EXPECT_TRUE(s->persistent());
     EXPECT_FALSE(s->HasKey("CurrentLevel"));
