@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "channels/listeners.h"
+#include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "runner/runner.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
         RegisterRenderTypes(r);
         RegisterPhysicsTypes(r);
         RegisterRunnerTypes(r);
+        RegisterLevelTypes(r);
     });
 }
 
