@@ -41,8 +41,8 @@ void BM_TweenStartAndFinish(benchmark::State& state) {
     for (auto _ : state) {
         y += 1;
         for (SceneObject* o : objects)
-            tween::MoveTo(*o, {0, y, 0}, {.duration = 0.02f, .ease = Ease::easeInOutQuad,
-                                          .local = true});
+            tween::MoveTo(*o, {0, y, 0},
+                          {.duration = 0.02f, .ease = Ease::easeInOutQuad, .local = true});
         engine.Step(0.02f);
     }
     state.SetItemsProcessed(state.iterations() * 100);

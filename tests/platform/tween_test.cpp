@@ -58,7 +58,7 @@ void ExpectSameRotation(Quat a, Quat b, float tol = 1e-4f) {
 }
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { Registry::Global().Register<TweenTestHand>("TweenTestHand"); }
     // Steps until the frame time has advanced by `seconds` (in frames of `dt`).
     void Run(double seconds, float dt = 0.02f) {
@@ -107,13 +107,31 @@ TEST_F(TweenTest, AxisMaskAnimatesOnlyTheNamedCoordinates) {
     parent.transform().SetLocalRotation(math::AngleAxis(90, {0, 1, 0}));
     auto& o = engine.CreateObject("o", &parent.transform());
     o.transform().SetLocalPosition({4, 1, -6});
-    tween::MoveTo(o, {0, 99, 0},
-                  {.duration = 0.6f, .ease = Ease::linear, .local = true,
-                   .axes = tween::kX | tween::kZ});
+    tween::MoveTo(
+        o, {0, 99, 0},
+        {.duration = 0.6f, .ease = Ease::linear, .local = true, .axes = tween::kX | tween::kZ});
     Run(0.3);
     ExpectVec(o.transform().localPosition(), {2, 1, -3}, 1e-3f);
     Run(0.3);
     ExpectVec(o.transform().localPosition(), {0, 1, 0});
+}
+
+TEST_F(TweenTest, WorldAxisMoveUnderATurnedParentKeepsTheOtherWorldCoordinates) {
+    // A bob to world y = 5 under a parent that is turned and scaled: world x and z stay.
+    auto& parent = engine.CreateObject("parent");
+    parent.transform().SetPosition({3, 1, 2});
+    parent.transform().SetLocalRotation(math::AngleAxis(90, {0, 0, 1}));
+    parent.transform().SetLocalScale({2, 2, 2});
+    auto& spoon = engine.CreateObject("spoon", &parent.transform());
+    spoon.transform().SetLocalPosition({1, 1, 1});
+    Vec3 start = spoon.transform().position();
+    tween::MoveToY(spoon, 5, {.duration = 1, .ease = Ease::linear, .loop = LoopType::pingPong});
+    Run(0.5);
+    ExpectVec(spoon.transform().position(), {start.x, (start.y + 5) / 2, start.z}, 1e-3f);
+    Run(0.5);
+    ExpectVec(spoon.transform().position(), {start.x, 5, start.z}, 1e-3f);
+    Run(1);
+    ExpectVec(spoon.transform().position(), start, 1e-3f);
 }
 
 TEST_F(TweenTest, WholeMoveOverridesPerFrameWrites) {
@@ -123,6 +141,19 @@ TEST_F(TweenTest, WholeMoveOverridesPerFrameWrites) {
     tween::MoveTo(o, {0, 0, 10}, {.duration = 1, .ease = Ease::linear});
     Run(0.5);
     ExpectVec(o.transform().position(), {0, 0, 5}, 1e-3f);
+}
+
+TEST_F(TweenTest, ALaterMoveOnTheSameAxisWinsEvenWhenTheEarlierEnds) {
+    // A move that starts before the previous one has arrived: the earlier one ends (writing
+    // its end value) in a frame where the later one writes after it.
+    auto& fork = engine.CreateObject("fork");
+    tween::MoveToX(fork, 10, {.duration = 1, .ease = Ease::linear, .local = true});
+    Run(0.6);
+    tween::MoveToX(fork, 0, {.duration = 1, .ease = Ease::linear, .local = true});
+    Run(0.4);  // the first move ends here
+    EXPECT_NEAR(fork.transform().localPosition().x, 6 * 0.6f, 1e-3f);
+    Run(0.6);
+    EXPECT_NEAR(fork.transform().localPosition().x, 0, 1e-5f);
 }
 
 TEST_F(TweenTest, MoveToInLocalSpaceTargetsTheLocalPosition) {
@@ -165,10 +196,8 @@ TEST_F(TweenTest, RotateByAddsTurnsAboutOwnAxesToTheStartOrientation) {
     tween::RotateBy(quarter, {0, 0.25f, 0}, {.duration = 1, .ease = Ease::linear});
 
     Run(0.5);
-    ExpectSameRotation(spin.transform().localRotation(),
-                       start * math::AngleAxis(180, {0, 1, 0}));
-    ExpectSameRotation(quarter.transform().localRotation(),
-                       start * math::AngleAxis(45, {0, 1, 0}));
+    ExpectSameRotation(spin.transform().localRotation(), start * math::AngleAxis(180, {0, 1, 0}));
+    ExpectSameRotation(quarter.transform().localRotation(), start * math::AngleAxis(45, {0, 1, 0}));
     Run(0.5);
     ExpectSameRotation(spin.transform().localRotation(), start);
     Quat q = quarter.transform().localRotation();
@@ -196,9 +225,8 @@ TEST_F(TweenTest, LoopAndPingPongFollowTheirCycles) {
     };
     // Linear from x = 0 to x = 10 in 1 s.
     const Sample samples[] = {
-        {0.25, 2.5f, 2.5f}, {0.5, 5, 5},         {1.0, 0, 10},         {1.25, 2.5f, 7.5f},
-        {2.0, 0, 0},        {2.75, 7.5f, 7.5f},  {3.0, 0, 10},         {10.75, 7.5f, 7.5f},
-        {11.25, 2.5f, 7.5f},
+        {0.25, 2.5f, 2.5f}, {0.5, 5, 5},  {1.0, 0, 10},        {1.25, 2.5f, 7.5f},  {2.0, 0, 0},
+        {2.75, 7.5f, 7.5f}, {3.0, 0, 10}, {10.75, 7.5f, 7.5f}, {11.25, 2.5f, 7.5f},
     };
     for (float dt : {0.25f, 0.05f}) {
         SCOPED_TRACE(dt);
@@ -249,8 +277,7 @@ TEST_F(TweenTest, TwoOperationsAlternateThroughOnCompleteNames) {
     Run(2.0, 0.1f);
     // Each stroke starts in the frame the previous one ends: 0.5 s down, 0.3 s up.
     const std::pair<std::string, double> expected[] = {
-        {"SlamIt", 0.0}, {"GetBackUp", 0.5}, {"SlamIt", 0.8}, {"GetBackUp", 1.3},
-        {"SlamIt", 1.6}};
+        {"SlamIt", 0.0}, {"GetBackUp", 0.5}, {"SlamIt", 0.8}, {"GetBackUp", 1.3}, {"SlamIt", 1.6}};
     ASSERT_EQ(h.calls.size(), std::size(expected));
     for (size_t i = 0; i < h.calls.size(); ++i) {
         EXPECT_EQ(h.calls[i].first, expected[i].first) << i;
@@ -356,9 +383,9 @@ TEST_F(TweenTest, ValueTweenReportsValuesFromStartToEnd) {
     auto& h = o.AddComponent<TweenTestHand>();
     tween::Value(o, 1, 0, {.duration = 2, .onUpdate = "AlphaValue"});
     std::vector<float> linear;
-    tween::Value(o, 3, 5,
-                 {.duration = 1, .ease = Ease::linear,
-                  .onUpdateFn = [&](float v) { linear.push_back(v); }});
+    tween::Value(o, 3, 5, {.duration = 1, .ease = Ease::linear, .onUpdateFn = [&](float v) {
+                               linear.push_back(v);
+                           }});
     Run(2);
     ASSERT_EQ(h.alphas.size(), 100u);  // one call per frame, the last at 2 s
     EXPECT_EQ(h.alphas.back(), 0.0f);
@@ -394,7 +421,8 @@ TEST_F(TweenTest, TweensMadeDuringCallbacksStartSafely) {
     tween::ScaleTo(o, Vec3(2), {.duration = 0.5f, .loop = LoopType::pingPong});
     tween::MoveToX(o, 1, {.duration = 0.1f, .onCompleteFn = [&] {
                               tween::StopAll(o);
-                              for (SceneObject* x : others) tween::MoveToY(*x, 1, {.duration = 0.2f});
+                              for (SceneObject* x : others)
+                                  tween::MoveToY(*x, 1, {.duration = 0.2f});
                           }});
     Run(0.1);
     EXPECT_EQ(runner().count(), 300u);
@@ -439,7 +467,8 @@ TEST_F(TweenTest, SteadyFramesDoNotAllocate) {
     std::vector<SceneObject*> objects;
     for (int i = 0; i < 200; ++i) {
         auto& o = engine.CreateObject("o");
-        tween::RotateBy(o, {0, 1, 0}, {.duration = 5, .ease = Ease::linear, .loop = LoopType::loop});
+        tween::RotateBy(o, {0, 1, 0},
+                        {.duration = 5, .ease = Ease::linear, .loop = LoopType::loop});
         tween::ScaleBy(o, Vec3(1.2f), {.duration = 3, .loop = LoopType::pingPong});
         objects.push_back(&o);
     }

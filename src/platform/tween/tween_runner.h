@@ -65,7 +65,7 @@ enum class TweenKind { MoveTo, MoveBy, RotateBy, ScaleTo, ScaleBy, PunchScale, V
 // in that frame. Loops and ping-pongs keep their cycle on that same clock, so they never
 // drift, and never complete.
 class TweenRunner : public Subsystem {
-public:
+  public:
     static constexpr Stage kStage = Stage::Tweens;
     explicit TweenRunner(Engine& engine);
     ~TweenRunner() override;
@@ -84,7 +84,7 @@ public:
     void Step(float dt) override;
     void OnSceneUnload() override;
 
-private:
+  private:
     struct Tween;
     void Begin(Tween& t);
     void Advance(Tween& t, double now);
