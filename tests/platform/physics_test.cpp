@@ -355,7 +355,9 @@ TEST_P(FallTest, DynamicBodyFallsAndRestsOnWhatIsBelow) {
     RigidBody& body = ball.AddComponent<RigidBody>();
     Run(3);
     EXPECT_NEAR(ball.transform().position().y, GetParam().expectedY, GetParam().tolerance);
-    if (GetParam().ground) EXPECT_NEAR(glm::length(body.velocity()), 0, 0.05f);
+    if (GetParam().ground) {
+        EXPECT_NEAR(glm::length(body.velocity()), 0, 0.05f);
+    }
 }
 
 // Free fall from 3: y = 3 - 9.81 * 9 / 2 = -41.1 (the fixed step lands a little lower).
@@ -376,6 +378,23 @@ TEST_F(PhysicsTest, RigidBodyAddedAtRunTimeTakesOverTheCollider) {
     EXPECT_EQ(engine.GetSubsystem<PhysicsWorld>().bodyCount(), 2);  // still one body for the crate
     Run(2);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // the box rests on its face
+}
+
+TEST_F(PhysicsTest, BodyAddedInsideATriggerIsNotReportedAgain) {
+    // An item sitting in a zone is thrown off: it becomes a body without a second entry.
+    Volume("zone", Vec3(0), "box", Vec3(2), true);
+    SceneObject& item = Volume("item", Vec3(0), "sphere", Vec3(0.5f));
+    Run(kTick);
+    ASSERT_EQ(log.size(), 2u);
+    RigidBody& body = item.AddComponent<RigidBody>();
+    body.SetVelocity(Vec3(0, 0, -5));
+    body.AddTorque(Vec3(100, 0, 0), ForceMode::Acceleration);
+    body.AddForce(Vec3(0, -9.8f, 0), ForceMode::Impulse);
+    Run(kTick);
+    EXPECT_EQ(log.size(), 2u);
+    Run(1);
+    EXPECT_EQ(Count("zone exit item"), 1);
+    EXPECT_EQ(log.size(), 4u);
 }
 
 TEST_F(PhysicsTest, SwitchingOffKinematicLetsTheBodyFallWhereThereIsNoGround) {

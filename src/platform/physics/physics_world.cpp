@@ -158,6 +158,7 @@ struct PhysicsWorld::Impl {
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                           solver.get(), config.get());
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        broadphase->m_deferedcollide = true;
         world->setGravity(ToBt(settings.gravity));
         entries.reserve(512);
         previous.reserve(256);
