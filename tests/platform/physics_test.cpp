@@ -380,6 +380,20 @@ TEST_F(PhysicsTest, RigidBodyAddedAtRunTimeTakesOverTheCollider) {
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // the box rests on its face
 }
 
+TEST_F(PhysicsTest, BodyWithATriggerAndASolidColliderStandsOnTheSolidOne) {
+    Volume("ground", Vec3(0, -0.5f, 0), "box", Vec3(20, 1, 20));
+    Volume("zone", Vec3(0, 0.5f, 0), "box", Vec3(1), true);
+    SceneObject& runner = Volume("runner", Vec3(0, 2, 0), "sphere", Vec3(3), true);
+    engine.BeginBatch();
+    runner.AddComponent<Collider>().shape = "sphere";  // diameter 1
+    runner.AddComponent<RigidBody>();
+    engine.EndBatch();
+    Run(2);
+    EXPECT_NEAR(runner.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Count("runner enter ground"), 1);  // the wide trigger reaches the ground
+    EXPECT_EQ(Count("zone enter runner"), 2);    // once for each of its volumes
+}
+
 TEST_F(PhysicsTest, BodyAddedInsideATriggerIsNotReportedAgain) {
     // An item sitting in a zone is thrown off: it becomes a body without a second entry.
     Volume("zone", Vec3(0), "box", Vec3(2), true);

@@ -403,6 +403,9 @@ struct PhysicsWorld::Impl {
         RigidBody& rb = *e.body;
         btRigidBody& b = *e.bt;
         if (e.freeze) rb.angularVelocity_ = Vec3(0);
+        float limit = rb.maxAngularVelocity;
+        if (limit > 0 && glm::length(rb.angularVelocity_) > limit)
+            rb.angularVelocity_ *= limit / glm::length(rb.angularVelocity_);
         if (rb.velocity_ != e.lastVelocity) {
             b.setLinearVelocity(ToBt(rb.velocity_));
             b.activate(true);
@@ -628,13 +631,13 @@ void PhysicsWorld::Add(RigidBody& b) {
     Impl& w = *impl_;
     // A body added to an object that already has a collider makes that collider's volume
     // the body's: a falling item keeps its shape.
+    // With several, a solid one is preferred: a body whose volume is a trigger falls through
+    // everything; the others keep following the object.
     PhysicsEntry* e = nullptr;
     for (const auto& comp : b.object().components()) {
         auto* col = dynamic_cast<Collider*>(comp.get());
-        if (col && col->entry_ && !col->entry_->body) {
-            e = col->entry_;
-            break;
-        }
+        if (!col || !col->entry_ || col->entry_->body) continue;
+        if (!e || (e->collider->isTrigger && !col->isTrigger)) e = col->entry_;
     }
     if (!e) e = w.NewEntry(b.object());
     e->body = &b;
