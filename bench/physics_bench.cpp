@@ -90,8 +90,12 @@ void Run(benchmark::State& state, bool layerMatrix) {
     state.counters["colliders"] = kRiders + kPosts + 1;
 }
 
-void BM_PhysicsFrame300Colliders(benchmark::State& state) { Run(state, true); }
-void BM_PhysicsFrame300CollidersNoLayerMatrix(benchmark::State& state) { Run(state, false); }
+void BM_PhysicsFrame300Colliders(benchmark::State& state) {
+    Run(state, true);
+}
+void BM_PhysicsFrame300CollidersNoLayerMatrix(benchmark::State& state) {
+    Run(state, false);
+}
 
 BENCHMARK(BM_PhysicsFrame300Colliders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsFrame300CollidersNoLayerMatrix)->Unit(benchmark::kMicrosecond);

@@ -16,8 +16,12 @@ namespace gobble {
 
 namespace {
 
-void* BulletAlloc(size_t size) { return ::operator new(size); }
-void BulletFree(void* p) { ::operator delete(p); }
+void* BulletAlloc(size_t size) {
+    return ::operator new(size);
+}
+void BulletFree(void* p) {
+    ::operator delete(p);
+}
 
 // Keeps the block's start just before the aligned pointer handed out.
 void* BulletAlignedAlloc(size_t size, int alignment) {
@@ -42,17 +46,29 @@ void InstallBulletAllocator() {
     (void)installed;
 }
 
-btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-Vec3 FromBt(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), float(v.z())); }
-btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quat FromBt(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+btVector3 ToBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(float(v.x()), float(v.y()), float(v.z()));
+}
+btQuaternion ToBt(Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
+}
 
 constexpr float kDefaultSphereRadius = 0.05f;  // a rigid body without a collider
 constexpr float kMinExtent = 1e-4f;            // degenerate sizes still make a valid shape
 constexpr float kBoxMargin = 0.04f;            // Bullet's usual margin, smaller for tiny boxes
 
-float MaxComponent(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
-float MinComponent(Vec3 v) { return std::min(v.x, std::min(v.y, v.z)); }
+float MaxComponent(Vec3 v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
+float MinComponent(Vec3 v) {
+    return std::min(v.x, std::min(v.y, v.z));
+}
 
 }  // namespace
 
@@ -231,7 +247,8 @@ struct PhysicsWorld::Impl {
             }
             case ColliderShape::Sphere: {
                 auto* sphere = static_cast<btSphereShape*>(e.shape);
-                sphere->setUnscaledRadius(std::max(size.x * 0.5f * MaxComponent(scale), kMinExtent));
+                sphere->setUnscaledRadius(
+                    std::max(size.x * 0.5f * MaxComponent(scale), kMinExtent));
                 break;
             }
             case ColliderShape::Capsule: {
@@ -264,9 +281,15 @@ struct PhysicsWorld::Impl {
         if (!e.shape || kind != e.kind) {
             delete e.shape;
             switch (kind) {
-                case ColliderShape::Box: e.shape = new btBoxShape(btVector3(1, 1, 1)); break;
-                case ColliderShape::Sphere: e.shape = new btSphereShape(1); break;
-                case ColliderShape::Capsule: e.shape = new btCapsuleShape(1, 2); break;
+                case ColliderShape::Box:
+                    e.shape = new btBoxShape(btVector3(1, 1, 1));
+                    break;
+                case ColliderShape::Sphere:
+                    e.shape = new btSphereShape(1);
+                    break;
+                case ColliderShape::Capsule:
+                    e.shape = new btCapsuleShape(1, 2);
+                    break;
             }
             e.kind = kind;
             if (e.bt) e.bt->setCollisionShape(e.shape);
@@ -298,9 +321,9 @@ struct PhysicsWorld::Impl {
         b.setWorldTransform(pose);
         b.setInterpolationWorldTransform(pose);
 
-        int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                              btCollisionObject::CF_STATIC_OBJECT |
-                                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = b.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (e.dynamic) {
             btVector3 inertia(0, 0, 0);
@@ -348,7 +371,8 @@ struct PhysicsWorld::Impl {
                        e.body->freezeRotation != e.freeze))
             return true;
         // A dynamic body's inertia depends on its size.
-        if (e.dynamic && e.collider && (e.collider->size != e.size || e.collider->center != e.center))
+        if (e.dynamic && e.collider &&
+            (e.collider->size != e.size || e.collider->center != e.center))
             return true;
         return false;
     }
@@ -518,8 +542,7 @@ struct PhysicsWorld::Impl {
         return c;
     }
 
-    void Deliver(Handle self, uint32_t selfSerial, Handle other, uint32_t otherSerial,
-                 bool enter) {
+    void Deliver(Handle self, uint32_t selfSerial, Handle other, uint32_t otherSerial, bool enter) {
         Collider* me = Live(self, selfSerial);
         if (!me || !Live(other, otherSerial)) return;
         // Callbacks may add or remove components: walk a copy of the handles.
@@ -581,7 +604,9 @@ void PhysicsWorld::Step(float dt) {
     if (w.accumulator < 0) w.accumulator = 0;
 }
 
-void PhysicsWorld::Tick() { impl_->Tick(); }
+void PhysicsWorld::Tick() {
+    impl_->Tick();
+}
 
 void PhysicsWorld::OnSceneUnload() {
     impl_->accumulator = 0;
@@ -596,17 +621,26 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
     for (PhysicsEntry* e : w.entries) w.Configure(*e);
 }
 
-const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
-uint64_t PhysicsWorld::tickCount() const { return impl_->ticks; }
-int PhysicsWorld::bodyCount() const { return int(impl_->entries.size()); }
-int PhysicsWorld::touchingTriggerPairs() const { return int(impl_->previous.size()); }
+const PhysicsSettings& PhysicsWorld::settings() const {
+    return impl_->settings;
+}
+uint64_t PhysicsWorld::tickCount() const {
+    return impl_->ticks;
+}
+int PhysicsWorld::bodyCount() const {
+    return int(impl_->entries.size());
+}
+int PhysicsWorld::touchingTriggerPairs() const {
+    return int(impl_->previous.size());
+}
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.entry_) return;
     Impl& w = *impl_;
     // Joins a rigid body on the same object that was simulated without a volume.
     RigidBody* rb = c.object().GetComponent<RigidBody>();
-    PhysicsEntry* e = rb && rb->entry_ && !rb->entry_->collider ? rb->entry_ : w.NewEntry(c.object());
+    PhysicsEntry* e =
+        rb && rb->entry_ && !rb->entry_->collider ? rb->entry_ : w.NewEntry(c.object());
     e->collider = &c;
     c.entry_ = e;
     w.Configure(*e);
