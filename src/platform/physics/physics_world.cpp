@@ -231,8 +231,8 @@ struct PhysicsWorld::Impl {
         return e.collider ? e.collider->shapeKind() : ColliderShape::Sphere;
     }
 
-    // Sizes the volume for the collider's fields and the object's world scale. Returns false
-    // when the kind of shape changed, which needs a new Bullet shape.
+    // Sizes the volume in place for the collider's fields and the object's world scale, so that
+    // a pulsing scale costs no allocation. A change of kind needs a new shape (Configure).
     void SizeShape(PhysicsEntry& e) {
         Vec3 scale = glm::abs(e.scale);
         Vec3 size = e.collider ? glm::abs(e.collider->size) : Vec3(2 * kDefaultSphereRadius);
