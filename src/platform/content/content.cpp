@@ -145,6 +145,16 @@ void ReadLayers(const Json& doc, std::map<std::string, int>& layers) {
     }
 }
 
+// Appends the problems not already listed: a fault inside a prefab shows up wherever the
+// prefab is placed, and once is enough.
+void AddNew(std::vector<Problem>& to, const std::vector<Problem>& found) {
+    for (const Problem& p : found)
+        if (std::find_if(to.begin(), to.end(), [&](const Problem& q) {
+                return q.file == p.file && q.pointer == p.pointer && q.reason == p.reason;
+            }) == to.end())
+            to.push_back(p);
+}
+
 void BuildSceneDoc(SceneBuilder& builder, const Json& doc, const Loc& loc,
                    std::vector<Problem>& problems) {
     if (!doc.is_object() || !doc.contains("objects")) {
@@ -369,8 +379,7 @@ std::vector<Problem> Content::ValidateAll() {
     std::set<std::string> seen;
     for (const std::string& scene : tables_->scenes) {
         if (scene.empty() || !seen.insert(scene).second || !files_->Exists(scene)) continue;
-        auto found = ValidateScene(scene);
-        problems.insert(problems.end(), found.begin(), found.end());
+        AddNew(problems, ValidateScene(scene));
     }
     std::error_code ec;
     std::vector<std::string> prefabs;
@@ -378,8 +387,7 @@ std::vector<Problem> Content::ValidateAll() {
         if (entry.path().extension() == ".json") prefabs.push_back(entry.path().stem().string());
     std::sort(prefabs.begin(), prefabs.end());
     for (const std::string& name : prefabs) {
-        auto found = ValidatePrefab(name);
-        problems.insert(problems.end(), found.begin(), found.end());
+        AddNew(problems, ValidatePrefab(name));
     }
     return problems;
 }
@@ -400,14 +408,7 @@ std::vector<Problem> ValidateFiles(const fs::path& root, const std::vector<fs::p
     std::unique_ptr<Content> content = Content::Load(root, problems);
     if (!content) return problems;
     if (files.empty()) return content->ValidateAll();
-    auto add = [&](const std::vector<Problem>& found) {
-        for (const Problem& p : found)
-            if (std::find_if(problems.begin(), problems.end(), [&](const Problem& q) {
-                    return q.file == p.file && q.pointer == p.pointer && q.reason == p.reason;
-                }) == problems.end())
-                problems.push_back(p);
-    };
-    for (const fs::path& f : files) add(content->ValidateFile(f));
+    for (const fs::path& f : files) AddNew(problems, content->ValidateFile(f));
     return problems;
 }
 

@@ -643,8 +643,8 @@ void SceneBuilder::SetAsset(Component& c, const FieldInfo& f, const Json& v, con
         return;
     }
     if (decl->second.kind->type != f.target) {
-        Report(loc, "channel '" + name + "' is a " + decl->second.kind->name + ", the field needs a " +
-                        wantName);
+        Report(loc, "channel '" + name + "' is a " + decl->second.kind->name +
+                        "; the field takes a channel of kind " + wantName);
         return;
     }
     Asset* asset = engine_.assets().Find(name);
@@ -935,8 +935,8 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
         } else if (op->arg != ArgKind::None && p.payload != typeid(void) && op->argType != p.payload) {
             std::string carries = Describe(p.payload);
             Report(loc / "operation",
-                   opText + " takes " + ToString(op->arg) + ", but a " + p.channelKind +
-                       (carries.empty() ? " carries no such value" : " carries " + carries) +
+                   opText + " takes " + ToString(op->arg) + ", but the " + p.channelKind +
+                       (carries.empty() ? " channel carries no such value" : " channel carries " + carries) +
                        "; give the binding a \"value\" or bind an operation that fits");
             continue;
         }
@@ -945,6 +945,8 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
 }
 
 void SceneBuilder::CheckRequired() {
+    // A prefab checked alone may leave required fields to the overrides of its placements.
+    if (scope_ == PathScope::WithinBuild) return;
     for (const Record& r : records_) {
         for (const FieldInfo& f : r.type->fields) {
             // A field already reported as wrong is not reported again as missing.
