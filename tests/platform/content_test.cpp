@@ -272,6 +272,45 @@ TEST_F(ContentTest, BasicFixtureValidatesClean) {
                                    Fixture("basic/prefabs/food.json"),
                                    Fixture("basic/channels.json"), Fixture("basic/scenes.json")};
     EXPECT_EQ(Join(content::ValidateFiles(Fixture("basic"), files)), "");
+    EXPECT_EQ(content::FindContentRoot(Fixture("basic/scenes/main.json")),
+              fs::canonical(Fixture("basic")));
+}
+
+// The example in docs/level-format.md is valid content: each "`content/<file>`" line there is
+// followed by that file's JSON block.
+TEST_F(ContentTest, DocumentedExampleIsValid) {
+    std::ifstream in(fs::path(GOBBLE_SOURCE_DIR) / "docs/level-format.md");
+    std::string line, file, text;
+    bool inExample = false, inBlock = false;
+    TempContent t;
+    int written = 0;
+    while (std::getline(in, line)) {
+        if (line == "## Example") inExample = true;
+        if (!inExample) continue;
+        if (!inBlock && line.rfind("`content/", 0) == 0) {
+            file = line.substr(9, line.size() - 10);
+        } else if (!inBlock && line == "```json" && !file.empty()) {
+            inBlock = true;
+            text.clear();
+        } else if (inBlock && line == "```") {
+            inBlock = false;
+            t.Write(file, text);
+            ++written;
+            file.clear();
+        } else if (inBlock) {
+            text += line + "\n";
+        }
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(Join(content::ValidateFiles(t.root(), {})), "");
+    std::vector<Problem> problems;
+    auto content = Content::Open(t.root(), problems);
+    ASSERT_TRUE(content) << Join(problems);
+    ASSERT_TRUE(content->BuildScene(engine, 0, problems)) << Join(problems);
+    engine.assets().FindAs<IntEvent>("ItemCollected")->Raise(1);
+    EXPECT_EQ(engine.Find("Hud/Score")->GetComponent<UiText>()->text, "1");
+    EXPECT_EQ(engine.Find("Cheese2/Shape")->GetComponent<MeshRenderer>()->color,
+              (Color{1, 159 / 255.0f, 28 / 255.0f, 1}));
 }
 
 // ---- bad content ----
@@ -382,6 +421,12 @@ std::vector<BadCase> BadCases() {
          "/scenes/0: file not found: content/scenes/none.json"},
         {"too deep nesting", {{"scenes/a.json", R"({"objects": )" + Nested(200) + "}"}},
          "content/scenes/a.json: nested deeper than 64 levels"},
+        {"too many objects", {{"scenes/a.json", [] {
+             std::string objects = R"({"name": "A"})";
+             for (int i = 0; i < content::kMaxObjectsPerBuild; ++i) objects += R"(, {"name": "A"})";
+             return Scene(objects);
+         }()}},
+         "/objects/20000: more than 20000 objects in one scene or instance"},
         {"too big file", {{"scenes/a.json", Scene("") + std::string(5u << 20, ' ')}}, "file too big"},
         {"invalid JSON with its line",
          {{"scenes/a.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n"}},
