@@ -72,12 +72,12 @@ void CheckChannels(const Json& doc, const Loc& loc, const Registry& registry,
             problems.push_back(at.Because("a channel needs a name"));
             continue;
         }
-        const Json& spec = it.value();
-        const Json* kind = &spec;
-        if (spec.is_object()) {
-            OnlyKeys(spec, {"kind", "color", "texture"}, at, problems);
-            auto k = spec.find("kind");
-            if (k == spec.end()) {
+        const Json& declared = it.value();
+        const Json* kind = &declared;
+        if (declared.is_object()) {
+            OnlyKeys(declared, {"kind", "color", "texture"}, at, problems);
+            auto k = declared.find("kind");
+            if (k == declared.end()) {
                 problems.push_back(at.Because("missing \"kind\""));
                 continue;
             }
@@ -95,15 +95,15 @@ void CheckChannels(const Json& doc, const Loc& loc, const Registry& registry,
         ChannelDecl decl;
         decl.kind = type;
         bool sprite = type->type == typeid(Sprite);
-        if (spec.is_object()) {
-            if (auto c = spec.find("color"); c != spec.end()) {
+        if (declared.is_object()) {
+            if (auto c = declared.find("color"); c != declared.end()) {
                 std::string why;
                 if (!sprite)
                     problems.push_back((at / "color").Because("only a Sprite has a colour"));
                 else if (!ReadColor(*c, decl.color, why))
                     problems.push_back((at / "color").Because(why));
             }
-            if (auto t = spec.find("texture"); t != spec.end()) {
+            if (auto t = declared.find("texture"); t != declared.end()) {
                 std::string why;
                 if (!sprite) {
                     problems.push_back((at / "texture").Because("only a Sprite has a texture"));
