@@ -252,12 +252,11 @@ std::map<std::string, std::string> Content::channelKinds() const {
 
 void Content::CreateAssets(Engine& engine) const {
     for (const auto& [name, decl] : tables_->channels) {
-        Asset* asset = engine.assets().Find(name);
-        if (!asset) asset = &engine.assets().Add(name, decl.kind->make());
-        // An asset of another kind under the same name stays as it is (components may point at
-        // it); fields that name it are reported when a scene is built.
-        if (auto* sprite = dynamic_cast<Sprite*>(asset);
-            sprite && decl.kind->type == typeid(Sprite)) {
+        // An asset already there is kept as it is, whatever its kind: components may point at
+        // it, and fields that name it with the wrong kind are reported when a scene is built.
+        if (engine.assets().Find(name)) continue;
+        Asset& asset = engine.assets().Add(name, decl.kind->make());
+        if (auto* sprite = dynamic_cast<Sprite*>(&asset)) {
             sprite->r = decl.color.r;
             sprite->g = decl.color.g;
             sprite->b = decl.color.b;

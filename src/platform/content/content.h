@@ -66,9 +66,9 @@ class Content {
     // Channel names with their kinds, as channels.json declares them.
     std::map<std::string, std::string> channelKinds() const;
 
-    // Creates every channel and sprite asset of channels.json in engine.assets(). Assets that
-    // already exist under the same name and kind are kept (their subscribers too), so this may
-    // be called again; assets outlive scenes.
+    // Creates every channel and sprite asset of channels.json in engine.assets(). An asset
+    // that already exists under a name is kept as it is (with its subscribers), so this may be
+    // called again; assets outlive scenes. BuildScene and Instantiate call it.
     void CreateAssets(Engine& engine) const;
 
     // Builds scene `index` into the engine (normally empty: Engine::LoadScene clears it first).
