@@ -350,6 +350,8 @@ std::vector<BadCase> BadCases() {
          {{"scenes/a.json", WithTuning(R"("speed": "fast")")}},
          "content/scenes/a.json: /objects/0/components/0/fields/speed: expected a number, found a "
          "string"},
+        {"number too big for a float", {{"scenes/a.json", WithTuning(R"("speed": 1e39)")}},
+         "/fields/speed: number out of range"},
         {"fraction for an integer",
          {{"scenes/a.json", WithTuning(R"("count": 1.5)")}},
          "/fields/count: expected an integer"},

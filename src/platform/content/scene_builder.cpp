@@ -53,11 +53,11 @@ bool ReadNumber(const Json& v, double& out) {
 
 bool ReadFloat(const Json& v, float& out, std::string& why) {
     double d;
-    if (!ReadNumber(v, d)) {
+    if (!v.is_number()) {
         why = Expected("a number", v);
         return false;
     }
-    if (std::fabs(d) > double(FLT_MAX)) {
+    if (!ReadNumber(v, d) || std::fabs(d) > double(FLT_MAX)) {
         why = "number out of range";
         return false;
     }
