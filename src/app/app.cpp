@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/simulate.h"
 #include "game_types.h"
 
 namespace gobble::app {
@@ -15,6 +16,10 @@ int Run(const Options& o) {
         case Command::Version:
             std::printf("gobble %s\n", GOBBLE_VERSION);
             return 0;
+        case Command::Simulate:
+            return Simulate(o);
+        case Command::Validate:
+            return Validate(o);
         default:
             std::fputs("gobble: this command is not built yet\n", stderr);
             return 1;
