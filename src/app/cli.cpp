@@ -59,7 +59,7 @@ std::string HelpText(Command command) {
                    "  --data-dir DIR   where prefs.db and analytics.jsonl live\n"
                    "  --seed N         seed of the random source (default 1)\n";
         case Command::Validate:
-            return "usage: gobble validate FILE...\n"
+            return "usage: gobble validate [--content DIR] FILE...\n"
                    "\n"
                    "Checks content files (scenes, prefabs, channels.json, scenes.json) and prints\n"
                    "each problem as 'file: /json/pointer: reason'. Exits 2 if there is any.\n";
@@ -114,7 +114,7 @@ ParseResult Parse(const std::vector<std::string>& args) {
             o.command = Command::Help;
             return {o, ""};
         }
-        if (command == Command::Validate) {
+        if (command == Command::Validate && a != "--content") {
             if (!a.empty() && a[0] == '-') return fail("unknown option '" + a + "'");
             o.files.push_back(a);
             continue;
