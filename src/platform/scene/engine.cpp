@@ -298,16 +298,19 @@ void Engine::TearDown(SceneObject& o) {
             scheduler_.StopAll(c);
         }
     o.transform().SetParent(nullptr, false);
-    for (SceneObject* s : subtree) {
+    for (SceneObject* s : subtree)
         for (auto& c : s->components_) {
             c->removed_ = true;
             if (c->updateIndex_ >= 0) {
                 updateList_[size_t(c->updateIndex_)] = nullptr;
                 updateListHoles_ = true;
             }
-            std::erase(startQueue_, c.get());
-            std::erase(batch_, c.get());
         }
+    // One sweep of the queues for the whole subtree, before the components are freed.
+    auto removed = [](Component* c) { return c->removed_; };
+    std::erase_if(startQueue_, removed);
+    std::erase_if(batch_, removed);
+    for (SceneObject* s : subtree) {
         s->components_.clear();
         HandleTable::Release(s->handle_);
         s->handle_ = {};
