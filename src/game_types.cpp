@@ -3,9 +3,11 @@
 #include <mutex>
 
 #include "channels/listeners.h"
+#include "collecting/collecting.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "runner/runner.h"
+#include "stack_loss/stack_loss.h"
 
 namespace gobble {
 
@@ -17,6 +19,8 @@ void RegisterGameTypes() {
         RegisterRenderTypes(r);
         RegisterPhysicsTypes(r);
         RegisterRunnerTypes(r);
+        RegisterCollectingTypes(r);
+        RegisterStackLossTypes(r);
     });
 }
 
