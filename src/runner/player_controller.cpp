@@ -65,9 +65,13 @@ void PlayerController::StoppedTouching(Vec3 delta) {
     desiredPlayerSpeed = 0;
 }
 
-Vec3 PlayerController::GetPlayerVelocity() const { return finalPosition - currentPosition; }
+Vec3 PlayerController::GetPlayerVelocity() const {
+    return finalPosition - currentPosition;
+}
 
-void PlayerController::NameOfActiveSauce(const std::string& name) { activeSauceImage = name; }
+void PlayerController::NameOfActiveSauce(const std::string& name) {
+    activeSauceImage = name;
+}
 
 void PlayerController::SauceItemCollected(const std::string& name) {
     sauceCollected = name;
@@ -92,6 +96,10 @@ void PlayerController::AddSmoothingSequence() {
     ++smoothing_;
     ++smoothingStartedThen_;
     if (!stepping) smoothingSteps_ = StartSequence(SmoothDeltaSteps());
+}
+
+int64_t PlayerController::smoothingSequenceCount() const {
+    return engine().scheduler().IsRunning(smoothingSteps_) ? smoothing_ : 0;
 }
 
 Sequence PlayerController::SmoothDeltaSteps() {

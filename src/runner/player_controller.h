@@ -15,7 +15,7 @@ namespace gobble {
 // pile's height. It also holds the pile, the sauce bookkeeping and the channels through which
 // the finish and failure are announced.
 class PlayerController : public Component {
-public:
+  public:
     // ---- movement ----
     VoidEvent* GameStarted = nullptr;  // raised once, when the run begins
     Ref<SceneObject> playerMain;       // the body that is moved; carries the rigid body
@@ -31,13 +31,13 @@ public:
     Vec3 finalPosition{0, 0, 0};       // playerMain after this frame's motion
 
     // ---- sauce ----
-    std::string activeSauceImage;  // the sauce asked for; empty until announced
-    std::string sauceCollected;    // the bottle collected
+    std::string activeSauceImage;                  // the sauce asked for; empty until announced
+    std::string sauceCollected;                    // the bottle collected
     StringEvent* CorrectSauceCollected = nullptr;  // the verdict, "yes" or "no"
 
     // ---- pile and sway ----
-    Ref<SceneObject> stack;  // the container on the head; its children are the pile
-    IntEvent* StackHeight = nullptr;  // raised every frame of the run with stackHeight
+    Ref<SceneObject> stack;                // the container on the head; its children are the pile
+    IntEvent* StackHeight = nullptr;       // raised every frame of the run with stackHeight
     float heightAmplitudeSensitivity = 0;  // exponent: how the sway grows with the pile
     float curviness = 0;
     float stackSwayLimit = 0;  // sway amplitude per world unit of sideways motion in a frame
@@ -105,11 +105,11 @@ public:
     void UpdateBottomMostItemPosition();
 
     // Smoothing sequences alive (each moves deltaX once per frame toward desiredDeltaX).
-    int64_t smoothingSequenceCount() const { return smoothing_; }
+    int64_t smoothingSequenceCount() const;
 
     static void Describe(TypeInfo<PlayerController>& t);
 
-private:
+  private:
     void AddSmoothingSequence();
     Sequence SmoothDeltaSteps();
     void StepSmoothing();

@@ -2,9 +2,13 @@
 
 namespace gobble {
 
-void TouchDetection::Awake() { canTakeInput = true; }
+void TouchDetection::Awake() {
+    canTakeInput = true;
+}
 
-void TouchDetection::StartTakingInput() { canTakeInput = true; }
+void TouchDetection::StartTakingInput() {
+    canTakeInput = true;
+}
 
 void TouchDetection::Update(float) {
     if (!canTakeInput) return;

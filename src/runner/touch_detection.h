@@ -9,8 +9,8 @@ namespace gobble {
 // pixels since the last frame, the press ended. Movements are raw pixel differences between
 // consecutive frames, neither divided by the frame time nor scaled by the screen size.
 class TouchDetection : public Component {
-public:
-    VoidEvent* StartedTouching = nullptr;    // first frame of a press
+  public:
+    VoidEvent* StartedTouching = nullptr;      // first frame of a press
     Vector3Event* ScreenTouchDelta = nullptr;  // every later frame of the press: movement, px
     Vector3Event* StoppedTouching = nullptr;   // frame of release: always the zero vector
     // Pointer position on the previous frame of the current press (px, origin bottom-left,

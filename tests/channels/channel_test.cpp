@@ -38,7 +38,7 @@ struct Receiver : Component {
 };
 
 class ChannelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterGameTypes();
         Registry::Global().Register<Receiver>("TestReceiver");

@@ -13,7 +13,7 @@ namespace {
 using testing::RunnerRig;
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     RunnerRig rig;
     PlayerController& runner = *rig.runner;
 };
@@ -163,9 +163,9 @@ TEST(RunnerStandalone, SwayAmplitudeGrowsWithSidewaysDistanceAndPileHeight) {
         for (int i = 1; i <= 5; ++i) rig.DragTo(110 + 12.0f * i, 100);
         const float sideways = rig.runner->finalPosition.x - rig.runner->currentPosition.x;
         ASSERT_GT(sideways, 0.0f);
-        const float expected =
-            c.items == 0 ? 0.8f * sideways
-                         : 0.8f * sideways * std::pow(float(c.items), c.sensitivity);
+        const float expected = c.items == 0
+                                   ? 0.8f * sideways
+                                   : 0.8f * sideways * std::pow(float(c.items), c.sensitivity);
         EXPECT_FLOAT_EQ(rig.runner->amplitude, expected);
     }
 }
@@ -192,8 +192,10 @@ TEST_F(RunnerTest, CollectedSauceIsJudgedAgainstTheRequest) {
     rig.Bind<StringListener>(o, verdicts, log, "Hear");
     o.SetActive(true);
 
-    const SauceCase cases[] = {{"Sauce1", "Sauce1", "yes"}, {"Sauce2", "Sauce3", "no"},
-                               {"Sauce3", "sauce3", "no"},  {nullptr, "Sauce1", "no"},
+    const SauceCase cases[] = {{"Sauce1", "Sauce1", "yes"},
+                               {"Sauce2", "Sauce3", "no"},
+                               {"Sauce3", "sauce3", "no"},
+                               {nullptr, "Sauce1", "no"},
                                {nullptr, "", "no"}};
     for (const SauceCase& c : cases) {
         runner.activeSauceImage.clear();
@@ -273,7 +275,9 @@ TEST_F(RunnerTest, CountedSmoothingMovesLikeOneSequencePerDragFrame) {
     EXPECT_GT(runner.smoothingSequenceCount(), 600);
     EXPECT_EQ(size_t(runner.smoothingSequenceCount()) + 1, rig.engine.scheduler().count());
 
+    // Deactivation stops every smoothing sequence of the object.
     runnerObject.SetActive(false);
+    EXPECT_EQ(runner.smoothingSequenceCount(), 0);
     for (int i = 0; i < 10; ++i) {
         x -= 5.0f;
         rig.DragTo(x, 100);

@@ -1,3 +1,5 @@
+#include "runner/touch_detection.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 
 #include "channels/listeners.h"
 #include "game_types.h"
-#include "runner/touch_detection.h"
 
 namespace gobble {
 namespace {
@@ -30,7 +31,7 @@ struct TouchLog : Component {
 };
 
 class TouchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterGameTypes();
         Registry::Global().Register<TouchLog>("TestTouchLog");
@@ -92,11 +93,16 @@ const TouchCase kTouchCases[] = {
      {{Frame::Press, {10, 10}}, {Frame::Move, {20, 10}}, {Frame::Release, {80, 90}}},
      {"start", "move(10,0,0)", "stop(0,0,0)"}},
     {"press at the bottom-left pixel is an ordinary press",
-     {{Frame::Press, {0, 0}}, {Frame::Hold}, {Frame::Move, {5, 0}}, {Frame::Move, {0, 0}},
+     {{Frame::Press, {0, 0}},
+      {Frame::Hold},
+      {Frame::Move, {5, 0}},
+      {Frame::Move, {0, 0}},
       {Frame::Release, {0, 0}}},
      {"start", "move(0,0,0)", "move(5,0,0)", "move(-5,0,0)", "stop(0,0,0)"}},
     {"a new press after a release starts afresh",
-     {{Frame::Press, {10, 10}}, {Frame::Release, {10, 10}}, {Frame::Press, {50, 10}},
+     {{Frame::Press, {10, 10}},
+      {Frame::Release, {10, 10}},
+      {Frame::Press, {50, 10}},
       {Frame::Move, {60, 10}}},
      {"start", "stop(0,0,0)", "start", "move(10,0,0)"}},
     {"a release seen while idle is still announced", {{Frame::Release, {5, 5}}}, {"stop(0,0,0)"}},
@@ -110,9 +116,14 @@ TEST_F(TouchTest, PointerScriptsRaiseTheirChannels) {
             log->heard.clear();
             for (const Frame& f : c.frames) {
                 switch (f.kind) {
-                    case Frame::Press: pointer.Press(f.at); break;
-                    case Frame::Move: pointer.MoveTo(f.at); break;
-                    case Frame::Hold: break;
+                    case Frame::Press:
+                        pointer.Press(f.at);
+                        break;
+                    case Frame::Move:
+                        pointer.MoveTo(f.at);
+                        break;
+                    case Frame::Hold:
+                        break;
                     case Frame::Release:
                         pointer.MoveTo(f.at);
                         pointer.Release();
