@@ -1,8 +1,8 @@
+#include "platform/tween/ease.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/tween/ease.h"
 
 namespace gobble {
 namespace {
@@ -14,22 +14,38 @@ struct CurvePoint {
 
 // Values at t = 0.5 worked out by hand from the classic equations.
 const CurvePoint kHalfway[] = {
-    {Ease::easeInQuad, 0.25f},          {Ease::easeOutQuad, 0.75f},
-    {Ease::easeInOutQuad, 0.5f},        {Ease::easeInCubic, 0.125f},
-    {Ease::easeOutCubic, 0.875f},       {Ease::easeInOutCubic, 0.5f},
-    {Ease::easeInQuart, 0.0625f},       {Ease::easeOutQuart, 0.9375f},
-    {Ease::easeInOutQuart, 0.5f},       {Ease::easeInQuint, 0.03125f},
-    {Ease::easeOutQuint, 0.96875f},     {Ease::easeInOutQuint, 0.5f},
-    {Ease::easeInSine, 0.2928932f},     {Ease::easeOutSine, 0.7071068f},
-    {Ease::easeInOutSine, 0.5f},        {Ease::easeInExpo, 0.03125f},
-    {Ease::easeOutExpo, 0.96875f},      {Ease::easeInOutExpo, 0.5f},
-    {Ease::easeInCirc, 0.1339746f},     {Ease::easeOutCirc, 0.8660254f},
-    {Ease::easeInOutCirc, 0.5f},        {Ease::linear, 0.5f},
-    {Ease::spring, 1.0510158f},         {Ease::easeInBounce, 0.234375f},
-    {Ease::easeOutBounce, 0.765625f},   {Ease::easeInOutBounce, 0.5f},
-    {Ease::easeInBack, -0.0876975f},    {Ease::easeOutBack, 1.0876975f},
-    {Ease::easeInOutBack, 0.5f},        {Ease::easeInElastic, -0.015625f},
-    {Ease::easeOutElastic, 1.015625f},  {Ease::easeInOutElastic, 0.5f},
+    {Ease::easeInQuad, 0.25f},
+    {Ease::easeOutQuad, 0.75f},
+    {Ease::easeInOutQuad, 0.5f},
+    {Ease::easeInCubic, 0.125f},
+    {Ease::easeOutCubic, 0.875f},
+    {Ease::easeInOutCubic, 0.5f},
+    {Ease::easeInQuart, 0.0625f},
+    {Ease::easeOutQuart, 0.9375f},
+    {Ease::easeInOutQuart, 0.5f},
+    {Ease::easeInQuint, 0.03125f},
+    {Ease::easeOutQuint, 0.96875f},
+    {Ease::easeInOutQuint, 0.5f},
+    {Ease::easeInSine, 0.2928932f},
+    {Ease::easeOutSine, 0.7071068f},
+    {Ease::easeInOutSine, 0.5f},
+    {Ease::easeInExpo, 0.03125f},
+    {Ease::easeOutExpo, 0.96875f},
+    {Ease::easeInOutExpo, 0.5f},
+    {Ease::easeInCirc, 0.1339746f},
+    {Ease::easeOutCirc, 0.8660254f},
+    {Ease::easeInOutCirc, 0.5f},
+    {Ease::linear, 0.5f},
+    {Ease::spring, 1.0510158f},
+    {Ease::easeInBounce, 0.234375f},
+    {Ease::easeOutBounce, 0.765625f},
+    {Ease::easeInOutBounce, 0.5f},
+    {Ease::easeInBack, -0.0876975f},
+    {Ease::easeOutBack, 1.0876975f},
+    {Ease::easeInOutBack, 0.5f},
+    {Ease::easeInElastic, -0.015625f},
+    {Ease::easeOutElastic, 1.015625f},
+    {Ease::easeInOutElastic, 0.5f},
     {Ease::punch, 0.0f},  // 2^-5 sin(3 pi): between two swings
 };
 static_assert(std::size(kHalfway) == kEaseCount);
@@ -78,9 +94,9 @@ TEST(EaseTest, OvershootingCurvesLeaveTheRange) {
 }
 
 TEST(EaseTest, PlainCurvesRiseSteadilyWithinTheRange) {
-    const Ease plain[] = {Ease::easeInQuad,   Ease::easeOutCubic, Ease::easeInOutQuart,
-                          Ease::easeInQuint,  Ease::easeInOutSine, Ease::easeOutExpo,
-                          Ease::easeInOutExpo, Ease::easeInCirc,  Ease::easeInOutCirc,
+    const Ease plain[] = {Ease::easeInQuad,    Ease::easeOutCubic,  Ease::easeInOutQuart,
+                          Ease::easeInQuint,   Ease::easeInOutSine, Ease::easeOutExpo,
+                          Ease::easeInOutExpo, Ease::easeInCirc,    Ease::easeInOutCirc,
                           Ease::linear};
     for (Ease e : plain) {
         float last = 0;

@@ -38,7 +38,9 @@ struct TweenRunner::Tween {
 
 namespace {
 
-Vec3 PositionOf(const Transform& t, bool local) { return local ? t.localPosition() : t.position(); }
+Vec3 PositionOf(const Transform& t, bool local) {
+    return local ? t.localPosition() : t.position();
+}
 
 void WritePosition(Transform& t, bool local, Vec3 p) {
     if (local)
@@ -57,13 +59,20 @@ Vec3 Masked(Vec3 current, Vec3 value, uint8_t axes) {
 
 const char* KindName(TweenKind k) {
     switch (k) {
-        case TweenKind::MoveTo: return "move-to";
-        case TweenKind::MoveBy: return "move-by";
-        case TweenKind::RotateBy: return "rotate-by";
-        case TweenKind::ScaleTo: return "scale-to";
-        case TweenKind::ScaleBy: return "scale-by";
-        case TweenKind::PunchScale: return "punch-scale";
-        case TweenKind::Value: return "value";
+        case TweenKind::MoveTo:
+            return "move-to";
+        case TweenKind::MoveBy:
+            return "move-by";
+        case TweenKind::RotateBy:
+            return "rotate-by";
+        case TweenKind::ScaleTo:
+            return "scale-to";
+        case TweenKind::ScaleBy:
+            return "scale-by";
+        case TweenKind::PunchScale:
+            return "punch-scale";
+        case TweenKind::Value:
+            return "value";
     }
     return "?";
 }

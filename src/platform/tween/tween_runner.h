@@ -38,11 +38,11 @@ struct Options {
     // tween is made. On-complete takes no argument; on-update takes nothing or a float (the
     // value of a value tween, the eased fraction otherwise). A name no component offers is
     // reported on stderr when the tween is made and the callback is left out.
-    std::string onComplete;
-    std::string onUpdate;
+    std::string onComplete{};
+    std::string onUpdate{};
     // The same for engine code, called after the named operation.
-    std::function<void()> onCompleteFn;
-    std::function<void(float)> onUpdateFn;
+    std::function<void()> onCompleteFn{};
+    std::function<void(float)> onUpdateFn{};
 };
 
 // Identifies one tween; 0 is none. Ids are not reused while the engine lives (32-bit wrap).
@@ -65,7 +65,7 @@ enum class TweenKind { MoveTo, MoveBy, RotateBy, ScaleTo, ScaleBy, PunchScale, V
 // in that frame. Loops and ping-pongs keep their cycle on that same clock, so they never
 // drift, and never complete.
 class TweenRunner : public Subsystem {
-public:
+  public:
     static constexpr Stage kStage = Stage::Tweens;
     explicit TweenRunner(Engine& engine);
     ~TweenRunner() override;
@@ -84,7 +84,7 @@ public:
     void Step(float dt) override;
     void OnSceneUnload() override;
 
-private:
+  private:
     struct Tween;
     void Begin(Tween& t);
     void Advance(Tween& t, double now);
