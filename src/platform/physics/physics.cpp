@@ -1,5 +1,7 @@
 #include "platform/physics/physics.h"
 
+#include "platform/scene/engine.h"
+
 namespace gobble {
 
 ColliderShape Collider::shapeKind() const {
@@ -8,6 +10,14 @@ ColliderShape Collider::shapeKind() const {
     return ColliderShape::Box;
 }
 
+void Collider::OnEnable() { engine().GetSubsystem<PhysicsWorld>().Add(*this); }
+
+void Collider::OnDisable() {
+    if (auto* world = engine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
+}
+
+void Collider::OnDestroy() { OnDisable(); }
+
 void Collider::Describe(TypeInfo<Collider>& t) {
     t.Field("shape", &Collider::shape);
     t.Field("center", &Collider::center);
@@ -15,16 +25,50 @@ void Collider::Describe(TypeInfo<Collider>& t) {
     t.Field("isTrigger", &Collider::isTrigger);
 }
 
-// Minimal body until the simulation arrives: it records what it is told.
-void RigidBody::SetVelocity(Vec3 v) { velocity_ = v; }
-void RigidBody::SetAngularVelocity(Vec3 w) { angularVelocity_ = w; }
-void RigidBody::SetKinematic(bool kinematic) { isKinematic = kinematic; }
-void RigidBody::AddForce(Vec3 force, ForceMode mode) {
-    if (mode == ForceMode::Impulse) velocity_ += force / (mass > 0 ? mass : 1);
-    if (mode == ForceMode::VelocityChange) velocity_ += force;
+void RigidBody::OnEnable() { engine().GetSubsystem<PhysicsWorld>().Add(*this); }
+
+void RigidBody::OnDisable() {
+    if (auto* world = engine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
 }
+
+void RigidBody::OnDestroy() { OnDisable(); }
+
+// Velocities live here between ticks; the simulation takes them over at the next tick.
+void RigidBody::SetVelocity(Vec3 v) { velocity_ = v; }
+
+void RigidBody::SetAngularVelocity(Vec3 w) { angularVelocity_ = freezeRotation ? Vec3(0) : w; }
+
+void RigidBody::SetKinematic(bool kinematic) {
+    if (isKinematic == kinematic) return;
+    isKinematic = kinematic;
+    if (entry_) engine().GetSubsystem<PhysicsWorld>().Reconfigure(*this);
+}
+
+void RigidBody::AddForce(Vec3 force, ForceMode mode) {
+    if (isKinematic) return;
+    switch (mode) {
+        case ForceMode::Force: pendingForce_ += force; break;
+        case ForceMode::Acceleration: pendingForce_ += force * EffectiveMass(); break;
+        case ForceMode::Impulse: velocity_ += force / EffectiveMass(); break;
+        case ForceMode::VelocityChange: velocity_ += force; break;
+    }
+}
+
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (mode == ForceMode::Acceleration) angularVelocity_ += torque * 0.02f;
+    if (isKinematic || freezeRotation) return;
+    switch (mode) {
+        case ForceMode::Force: pendingTorque_ += torque; break;
+        case ForceMode::Acceleration: angularVelocity_ += torque * PhysicsWorld::kFixedTick; break;
+        case ForceMode::VelocityChange: angularVelocity_ += torque; break;
+        case ForceMode::Impulse:
+            if (entry_) {
+                angularVelocity_ +=
+                    engine().GetSubsystem<PhysicsWorld>().AngularImpulseResponse(*this, torque);
+            } else {
+                pendingTorqueImpulse_ += torque;
+            }
+            break;
+    }
 }
 
 void RigidBody::Describe(TypeInfo<RigidBody>& t) {
@@ -32,6 +76,11 @@ void RigidBody::Describe(TypeInfo<RigidBody>& t) {
     t.Field("useGravity", &RigidBody::useGravity);
     t.Field("mass", &RigidBody::mass);
     t.Field("freezeRotation", &RigidBody::freezeRotation);
+    t.Field("drag", &RigidBody::drag);
+    t.Field("angularDrag", &RigidBody::angularDrag);
+    t.Field("maxAngularVelocity", &RigidBody::maxAngularVelocity);
+    t.Field("velocity", &RigidBody::velocity_);
+    t.Field("angularVelocity", &RigidBody::angularVelocity_);
 }
 
 void RegisterPhysicsTypes(Registry& r) {

@@ -1,0 +1,666 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "platform/physics/physics.h"
+
+namespace gobble {
+
+// ---- Bullet's memory goes through operator new, like everything else the game allocates ----
+
+namespace {
+
+void* BulletAlloc(size_t size) { return ::operator new(size); }
+void BulletFree(void* p) { ::operator delete(p); }
+
+// Keeps the block's start just before the aligned pointer handed out.
+void* BulletAlignedAlloc(size_t size, int alignment) {
+    size_t align = std::max(size_t(alignment), alignof(void*));
+    char* raw = static_cast<char*>(::operator new(size + align + sizeof(void*)));
+    uintptr_t p = (reinterpret_cast<uintptr_t>(raw) + sizeof(void*) + align - 1) & ~(align - 1);
+    reinterpret_cast<void**>(p)[-1] = raw;
+    return reinterpret_cast<void*>(p);
+}
+void BulletAlignedFree(void* p) {
+    if (p) ::operator delete(reinterpret_cast<void**>(p)[-1]);
+}
+
+// Once per process, before Bullet allocates anything: a block must be freed by the allocator
+// that made it, so the hook is never changed back.
+void InstallBulletAllocator() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+        btAlignedAllocSetCustomAligned(BulletAlignedAlloc, BulletAlignedFree);
+        return true;
+    }();
+    (void)installed;
+}
+
+btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+Vec3 FromBt(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), float(v.z())); }
+btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quat FromBt(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+
+constexpr float kDefaultSphereRadius = 0.05f;  // a rigid body without a collider
+constexpr float kMinExtent = 1e-4f;            // degenerate sizes still make a valid shape
+constexpr float kBoxMargin = 0.04f;            // Bullet's usual margin, smaller for tiny boxes
+
+float MaxComponent(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+float MinComponent(Vec3 v) { return std::min(v.x, std::min(v.y, v.z)); }
+
+}  // namespace
+
+// ---- one simulated body: a collider, a rigid body, or both on one object ----
+
+struct PhysicsEntry {
+    uint32_t serial = 0;  // creation order: fixes the order of trigger callbacks
+    SceneObject* object = nullptr;
+    Collider* collider = nullptr;
+    RigidBody* body = nullptr;
+    btRigidBody* bt = nullptr;
+    btCollisionShape* shape = nullptr;
+    bool inWorld = false;
+
+    // Configuration as applied to Bullet.
+    ColliderShape kind = ColliderShape::Sphere;
+    bool trigger = false;
+    bool dynamic = false;
+    int layer = 0;
+    float mass = 1, drag = 0, angularDrag = 0;
+    bool gravity = true, freeze = false;
+    Vec3 size{0, 0, 0}, center{0, 0, 0}, scale{1, 1, 1};
+    Vec3 offset{0, 0, 0};  // centre of the volume from the object's origin, object axes, scaled
+
+    // The object's world pose as last synchronised, and the velocities Bullet last reported.
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 lastVelocity{0, 0, 0}, lastAngular{0, 0, 0};
+};
+
+namespace {
+
+PhysicsEntry* EntryOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
+}
+
+// Whether a pair can ever produce anything: a trigger report (a trigger against another
+// collider) or a collision response (a dynamic body against a solid volume). A body and the
+// colliders on objects below it form one thing and never meet.
+bool PairMatters(const PhysicsEntry& a, const PhysicsEntry& b) {
+    bool reports = (a.trigger && b.collider) || (b.trigger && a.collider);
+    bool responds = (a.dynamic || b.dynamic) && !a.trigger && !b.trigger;
+    if (!reports && !responds) return false;
+    if (a.object == b.object) return false;
+    if (a.body && !b.body && b.object->transform().IsChildOf(a.object->transform())) return false;
+    if (b.body && !a.body && a.object->transform().IsChildOf(b.object->transform())) return false;
+    return true;
+}
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const PhysicsEntry* a = EntryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const PhysicsEntry* b = EntryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        return a && b && PairMatters(*a, *b);
+    }
+};
+
+// Two colliders touching, at least one a trigger; a < b by serial.
+struct Pair {
+    uint32_t a, b;
+    Handle colliderA, colliderB;
+    bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool SameAs(const Pair& o) const { return a == o.a && b == o.b; }
+};
+
+struct TriggerEvent {
+    Pair pair;
+    bool enter;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    Engine& engine;
+    PhysicsSettings settings;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    PairFilter filter;
+
+    std::vector<PhysicsEntry*> entries;  // ascending serial
+    uint32_t nextSerial = 1;
+    double accumulator = 0;
+    uint64_t ticks = 0;
+    bool ticking = false;
+
+    std::vector<Pair> previous, current;  // touching trigger pairs, sorted
+    std::vector<TriggerEvent> events;
+    std::vector<Handle> receivers;
+
+    explicit Impl(Engine& e) : engine(e) {
+        InstallBulletAllocator();
+        config = std::make_unique<btDefaultCollisionConfiguration>();
+        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+        broadphase = std::make_unique<btDbvtBroadphase>();
+        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                          solver.get(), config.get());
+        broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        world->setGravity(ToBt(settings.gravity));
+        entries.reserve(512);
+        previous.reserve(256);
+        current.reserve(256);
+        events.reserve(64);
+        receivers.reserve(16);
+    }
+
+    ~Impl() {
+        for (PhysicsEntry* e : entries) {
+            if (e->collider) e->collider->entry_ = nullptr;
+            if (e->body) e->body->entry_ = nullptr;
+            DeleteBullet(*e);
+            delete e;
+        }
+        entries.clear();
+    }
+
+    void DeleteBullet(PhysicsEntry& e) {
+        if (e.inWorld) world->removeRigidBody(e.bt);
+        e.inWorld = false;
+        delete e.bt;
+        delete e.shape;
+        e.bt = nullptr;
+        e.shape = nullptr;
+    }
+
+    PhysicsEntry* NewEntry(SceneObject& object) {
+        auto* e = new PhysicsEntry;
+        e->serial = nextSerial++;
+        e->object = &object;
+        entries.push_back(e);
+        return e;
+    }
+
+    void DestroyEntry(PhysicsEntry* e) {
+        DropPairs(e->serial);
+        DeleteBullet(*e);
+        entries.erase(std::find(entries.begin(), entries.end(), e));
+        delete e;
+    }
+
+    // A collider that goes away while touching sends no leave.
+    void DropPairs(uint32_t serial) {
+        std::erase_if(previous, [serial](const Pair& p) { return p.a == serial || p.b == serial; });
+    }
+
+    int Layer(const PhysicsEntry& e) const {
+        int l = e.object->layer();
+        return l >= 0 && l < PhysicsSettings::kMaxLayers ? l : 0;
+    }
+
+    ColliderShape WantedKind(const PhysicsEntry& e) const {
+        return e.collider ? e.collider->shapeKind() : ColliderShape::Sphere;
+    }
+
+    // Sizes the volume for the collider's fields and the object's world scale. Returns false
+    // when the kind of shape changed, which needs a new Bullet shape.
+    void SizeShape(PhysicsEntry& e) {
+        Vec3 scale = glm::abs(e.scale);
+        Vec3 size = e.collider ? glm::abs(e.collider->size) : Vec3(2 * kDefaultSphereRadius);
+        switch (e.kind) {
+            case ColliderShape::Box: {
+                auto* box = static_cast<btBoxShape*>(e.shape);
+                Vec3 half = glm::max(size * scale * 0.5f, Vec3(kMinExtent));
+                float margin = std::min(kBoxMargin, 0.2f * MinComponent(half));
+                box->setMargin(margin);
+                box->setImplicitShapeDimensions(ToBt(half - Vec3(margin)));
+                break;
+            }
+            case ColliderShape::Sphere: {
+                auto* sphere = static_cast<btSphereShape*>(e.shape);
+                sphere->setUnscaledRadius(std::max(size.x * 0.5f * MaxComponent(scale), kMinExtent));
+                break;
+            }
+            case ColliderShape::Capsule: {
+                // A unit capsule (radius 1, straight part 2) scaled to radius and half length.
+                float r = std::max(size.x * 0.5f * std::max(scale.x, scale.z), kMinExtent);
+                float half = std::max(size.y * scale.y * 0.5f - r, kMinExtent);
+                e.shape->setLocalScaling(btVector3(r, half, r));
+                break;
+            }
+        }
+        e.offset = e.center * e.scale;
+    }
+
+    btTransform BodyPose(const PhysicsEntry& e) const {
+        btTransform t;
+        t.setRotation(ToBt(e.rotation));
+        t.setOrigin(ToBt(e.position + e.rotation * e.offset));
+        return t;
+    }
+
+    // (Re)builds the Bullet body from the components' current settings and the object's pose,
+    // and puts it in the world. Pairs already touching stay known, so nothing is reported for
+    // a body that merely changed its settings.
+    void Configure(PhysicsEntry& e) {
+        if (e.inWorld) world->removeRigidBody(e.bt);
+        e.inWorld = false;
+
+        Transform& t = e.object->transform();
+        ColliderShape kind = WantedKind(e);
+        if (!e.shape || kind != e.kind) {
+            delete e.shape;
+            switch (kind) {
+                case ColliderShape::Box: e.shape = new btBoxShape(btVector3(1, 1, 1)); break;
+                case ColliderShape::Sphere: e.shape = new btSphereShape(1); break;
+                case ColliderShape::Capsule: e.shape = new btCapsuleShape(1, 2); break;
+            }
+            e.kind = kind;
+            if (e.bt) e.bt->setCollisionShape(e.shape);
+        }
+        e.trigger = e.collider && e.collider->isTrigger;
+        e.dynamic = e.body && !e.body->isKinematic;
+        e.layer = Layer(e);
+        e.size = e.collider ? e.collider->size : Vec3(0);
+        e.center = e.collider ? e.collider->center : Vec3(0);
+        e.scale = t.lossyScale();
+        if (e.body) {
+            e.mass = e.body->EffectiveMass();
+            e.drag = e.body->drag;
+            e.angularDrag = e.body->angularDrag;
+            e.gravity = e.body->useGravity;
+            e.freeze = e.body->freezeRotation;
+        }
+        SizeShape(e);
+        e.position = t.position();
+        e.rotation = t.rotation();
+
+        if (!e.bt) {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.shape);
+            e.bt = new btRigidBody(info);
+            e.bt->setUserPointer(&e);
+        }
+        btRigidBody& b = *e.bt;
+        btTransform pose = BodyPose(e);
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+
+        int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                              btCollisionObject::CF_STATIC_OBJECT |
+                                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (e.dynamic) {
+            btVector3 inertia(0, 0, 0);
+            e.shape->calculateLocalInertia(e.mass, inertia);
+            b.setMassProps(e.mass, inertia);
+            b.setCollisionFlags(flags);
+            b.setDamping(std::clamp(e.drag, 0.0f, 1.0f), std::clamp(e.angularDrag, 0.0f, 1.0f));
+            b.setAngularFactor(e.freeze ? 0 : 1);
+            if (e.gravity) {
+                b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            } else {
+                b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                b.setGravity(btVector3(0, 0, 0));
+            }
+            b.updateInertiaTensor();
+            if (e.freeze) e.body->angularVelocity_ = Vec3(0);
+            b.setLinearVelocity(ToBt(e.body->velocity_));
+            b.setAngularVelocity(ToBt(e.body->angularVelocity_));
+            e.lastVelocity = e.body->velocity_;
+            e.lastAngular = e.body->angularVelocity_;
+            b.forceActivationState(ACTIVE_TAG);
+            b.setDeactivationTime(0);
+        } else {
+            // Everything that is not dynamic is a kinematic object to Bullet: it follows its
+            // transform, pushes dynamic bodies with the velocity of its motion, and stays
+            // active, so that triggers meet colliders that have no body at all.
+            b.setMassProps(0, btVector3(0, 0, 0));
+            b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
+            b.forceActivationState(DISABLE_DEACTIVATION);
+        }
+        world->addRigidBody(&b, int(1u << e.layer), int(settings.collides[size_t(e.layer)]));
+        e.inWorld = true;
+    }
+
+    bool ConfigChanged(const PhysicsEntry& e) const {
+        bool trigger = e.collider && e.collider->isTrigger;
+        bool dynamic = e.body && !e.body->isKinematic;
+        if (trigger != e.trigger || dynamic != e.dynamic || Layer(e) != e.layer ||
+            WantedKind(e) != e.kind)
+            return true;
+        if (e.body && (e.body->EffectiveMass() != e.mass || e.body->drag != e.drag ||
+                       e.body->angularDrag != e.angularDrag || e.body->useGravity != e.gravity ||
+                       e.body->freezeRotation != e.freeze))
+            return true;
+        // A dynamic body's inertia depends on its size.
+        if (e.dynamic && e.collider && (e.collider->size != e.size || e.collider->center != e.center))
+            return true;
+        return false;
+    }
+
+    // Before a tick: settings changed on the components, volumes that follow their transforms,
+    // and what game code did to dynamic bodies since the last tick.
+    void SyncBefore() {
+        for (PhysicsEntry* ep : entries) {
+            PhysicsEntry& e = *ep;
+            if (ConfigChanged(e)) {
+                Configure(e);
+            }
+            Transform& t = e.object->transform();
+            bool moved = false;
+            Vec3 scale = t.lossyScale();
+            if (scale != e.scale ||
+                (e.collider && (e.collider->size != e.size || e.collider->center != e.center))) {
+                e.scale = scale;
+                if (e.collider) {
+                    e.size = e.collider->size;
+                    e.center = e.collider->center;
+                }
+                SizeShape(e);
+                if (e.dynamic) {
+                    btVector3 inertia(0, 0, 0);
+                    e.shape->calculateLocalInertia(e.mass, inertia);
+                    e.bt->setMassProps(e.mass, inertia);
+                    e.bt->updateInertiaTensor();
+                }
+                moved = true;
+            }
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            if (moved || p != e.position || q != e.rotation) {
+                e.position = p;
+                e.rotation = q;
+                btTransform pose = BodyPose(e);
+                e.bt->setWorldTransform(pose);
+                if (e.dynamic) {
+                    // Moved by code: the body jumps there and goes on from its velocity.
+                    e.bt->setInterpolationWorldTransform(pose);
+                    e.bt->activate(true);
+                }
+                // A kinematic body keeps its previous pose as the interpolation pose: the
+                // step derives from the move the velocity with which it pushes.
+            }
+            if (e.dynamic) PushBodyState(e);
+        }
+    }
+
+    void PushBodyState(PhysicsEntry& e) {
+        RigidBody& rb = *e.body;
+        btRigidBody& b = *e.bt;
+        if (e.freeze) rb.angularVelocity_ = Vec3(0);
+        if (rb.velocity_ != e.lastVelocity) {
+            b.setLinearVelocity(ToBt(rb.velocity_));
+            b.activate(true);
+        }
+        if (rb.angularVelocity_ != e.lastAngular) {
+            b.setAngularVelocity(ToBt(rb.angularVelocity_));
+            b.activate(true);
+        }
+        if (rb.pendingForce_ != Vec3(0)) {
+            b.applyCentralForce(ToBt(rb.pendingForce_));
+            b.activate(true);
+        }
+        if (!e.freeze && rb.pendingTorque_ != Vec3(0)) {
+            b.applyTorque(ToBt(rb.pendingTorque_));
+            b.activate(true);
+        }
+        if (!e.freeze && rb.pendingTorqueImpulse_ != Vec3(0)) {
+            b.applyTorqueImpulse(ToBt(rb.pendingTorqueImpulse_));
+            b.activate(true);
+        }
+        rb.pendingForce_ = rb.pendingTorque_ = rb.pendingTorqueImpulse_ = Vec3(0);
+    }
+
+    // After a tick: dynamic bodies write their world pose and velocities back.
+    void SyncAfter() {
+        for (PhysicsEntry* ep : entries) {
+            PhysicsEntry& e = *ep;
+            if (!e.dynamic) continue;
+            RigidBody& rb = *e.body;
+            btRigidBody& b = *e.bt;
+            float limit = rb.maxAngularVelocity;
+            if (limit > 0) {
+                btVector3 w = b.getAngularVelocity();
+                btScalar len = w.length();
+                if (len > limit) b.setAngularVelocity(w * (limit / len));
+            }
+            rb.velocity_ = e.lastVelocity = FromBt(b.getLinearVelocity());
+            rb.angularVelocity_ = e.lastAngular = FromBt(b.getAngularVelocity());
+
+            const btTransform& pose = b.getWorldTransform();
+            Quat q = glm::normalize(FromBt(pose.getRotation()));
+            Vec3 p = FromBt(pose.getOrigin()) - q * e.offset;
+            Transform& t = e.object->transform();
+            if (p != e.position || q != e.rotation) {
+                t.SetPosition(p);
+                t.SetRotation(q);
+                // Keep what the transform holds (it may round), so that only a move by code
+                // counts as a move at the next tick.
+                e.position = t.position();
+                e.rotation = t.rotation();
+            }
+        }
+    }
+
+    // The touching trigger pairs of this tick, from the narrow phase's contact manifolds.
+    void CollectPairs() {
+        current.clear();
+        int n = dispatcher->getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            const PhysicsEntry* a = EntryOf(m->getBody0());
+            const PhysicsEntry* b = EntryOf(m->getBody1());
+            if (!a || !b || !a->collider || !b->collider || !(a->trigger || b->trigger)) continue;
+            bool touching = false;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+                touching = m->getContactPoint(k).getDistance() < 0;
+            if (!touching) continue;
+            if (a->serial > b->serial) std::swap(a, b);
+            current.push_back({a->serial, b->serial, a->collider->handle(), b->collider->handle()});
+        }
+        std::sort(current.begin(), current.end());
+        current.erase(std::unique(current.begin(), current.end(),
+                                  [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                      current.end());
+
+        // Leaves first, then entries, each in creation order: moving from one zone straight
+        // into a touching one ends inside the second.
+        events.clear();
+        size_t i = 0, j = 0;
+        while (i < previous.size() || j < current.size()) {
+            if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
+                events.push_back({previous[i++], false});
+            } else if (i == previous.size() || current[j] < previous[i]) {
+                ++j;
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        i = j = 0;
+        while (j < current.size()) {
+            if (i == previous.size() || current[j] < previous[i]) {
+                events.push_back({current[j++], true});
+            } else if (previous[i] < current[j]) {
+                ++i;
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        previous.swap(current);
+    }
+
+    // The collider behind a handle if it is still simulated as the same body and its object
+    // is not about to be destroyed.
+    static Collider* Live(Handle h, uint32_t serial) {
+        auto* c = static_cast<Collider*>(detail::ComponentAt(h));
+        if (!c || !c->entry_ || c->entry_->serial != serial || c->object().destroyPending())
+            return nullptr;
+        return c;
+    }
+
+    void Deliver(Handle self, uint32_t selfSerial, Handle other, uint32_t otherSerial,
+                 bool enter) {
+        Collider* me = Live(self, selfSerial);
+        if (!me || !Live(other, otherSerial)) return;
+        // Callbacks may add or remove components: walk a copy of the handles.
+        receivers.clear();
+        for (const auto& c : me->object().components()) receivers.push_back(c->handle());
+        for (size_t i = 0; i < receivers.size(); ++i) {
+            Collider* you = Live(other, otherSerial);
+            if (!you || !Live(self, selfSerial)) return;
+            Component* c = detail::ComponentAt(receivers[i]);
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (enter) {
+                c->OnTriggerEnter(*you);
+            } else {
+                c->OnTriggerExit(*you);
+            }
+        }
+    }
+
+    void Dispatch() {
+        for (size_t i = 0; i < events.size(); ++i) {
+            TriggerEvent ev = events[i];
+            Deliver(ev.pair.colliderA, ev.pair.a, ev.pair.colliderB, ev.pair.b, ev.enter);
+            Deliver(ev.pair.colliderB, ev.pair.b, ev.pair.colliderA, ev.pair.a, ev.enter);
+        }
+        events.clear();
+    }
+
+    void Tick() {
+        if (ticking) return;  // a trigger callback asked for a tick: not inside one
+        ticking = true;
+        SyncBefore();
+        world->stepSimulation(PhysicsWorld::kFixedTick, 0, PhysicsWorld::kFixedTick);
+        ++ticks;
+        SyncAfter();
+        CollectPairs();
+        Dispatch();
+        ticking = false;
+    }
+};
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0)) return;
+    Impl& w = *impl_;
+    w.accumulator += double(dt);
+    const double tick = double(kFixedTick);
+    const double tolerance = 1e-7;  // a frame of exactly one tick runs exactly one tick
+    int ran = 0;
+    while (w.accumulator + tolerance >= tick && ran < kMaxTicksPerFrame) {
+        w.accumulator -= tick;
+        Tick();
+        ++ran;
+    }
+    if (w.accumulator + tolerance >= tick) w.accumulator = std::fmod(w.accumulator, tick);
+    if (w.accumulator < 0) w.accumulator = 0;
+}
+
+void PhysicsWorld::Tick() { impl_->Tick(); }
+
+void PhysicsWorld::OnSceneUnload() {
+    impl_->accumulator = 0;
+    impl_->previous.clear();
+}
+
+void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
+    Impl& w = *impl_;
+    w.settings = settings;
+    w.world->setGravity(ToBt(settings.gravity));
+    // New filters only take effect on fresh proxies.
+    for (PhysicsEntry* e : w.entries) w.Configure(*e);
+}
+
+const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
+uint64_t PhysicsWorld::tickCount() const { return impl_->ticks; }
+int PhysicsWorld::bodyCount() const { return int(impl_->entries.size()); }
+int PhysicsWorld::touchingTriggerPairs() const { return int(impl_->previous.size()); }
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.entry_) return;
+    Impl& w = *impl_;
+    // Joins a rigid body on the same object that was simulated without a volume.
+    RigidBody* rb = c.object().GetComponent<RigidBody>();
+    PhysicsEntry* e = rb && rb->entry_ && !rb->entry_->collider ? rb->entry_ : w.NewEntry(c.object());
+    e->collider = &c;
+    c.entry_ = e;
+    w.Configure(*e);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    PhysicsEntry* e = c.entry_;
+    if (!e) return;
+    Impl& w = *impl_;
+    c.entry_ = nullptr;
+    e->collider = nullptr;
+    if (e->body) {
+        w.DropPairs(e->serial);
+        w.Configure(*e);  // the body goes on as a small sphere
+    } else {
+        w.DestroyEntry(e);
+    }
+}
+
+void PhysicsWorld::Add(RigidBody& b) {
+    if (b.entry_) return;
+    Impl& w = *impl_;
+    // A body added to an object that already has a collider makes that collider's volume
+    // the body's: a falling item keeps its shape.
+    PhysicsEntry* e = nullptr;
+    for (const auto& comp : b.object().components()) {
+        auto* col = dynamic_cast<Collider*>(comp.get());
+        if (col && col->entry_ && !col->entry_->body) {
+            e = col->entry_;
+            break;
+        }
+    }
+    if (!e) e = w.NewEntry(b.object());
+    e->body = &b;
+    b.entry_ = e;
+    w.Configure(*e);
+}
+
+void PhysicsWorld::Remove(RigidBody& b) {
+    PhysicsEntry* e = b.entry_;
+    if (!e) return;
+    Impl& w = *impl_;
+    b.entry_ = nullptr;
+    e->body = nullptr;
+    if (e->collider) {
+        w.Configure(*e);  // the collider stays, following its transform
+    } else {
+        w.DestroyEntry(e);
+    }
+}
+
+void PhysicsWorld::Reconfigure(RigidBody& b) {
+    if (b.entry_) impl_->Configure(*b.entry_);
+}
+
+Vec3 PhysicsWorld::AngularImpulseResponse(const RigidBody& b, Vec3 torque) const {
+    if (!b.entry_ || !b.entry_->dynamic) return Vec3(0);
+    return FromBt(b.entry_->bt->getInvInertiaTensorWorld() * ToBt(torque));
+}
+
+}  // namespace gobble
