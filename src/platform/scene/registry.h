@@ -67,6 +67,8 @@ struct TypeDescriptor {
     std::string name;
     std::type_index type = typeid(void);
     bool isAsset = false;
+    // Channel assets: the type of the value each raise carries (void when not a channel).
+    std::type_index payload = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::function<Component&(SceneObject&)> add;  // components
@@ -209,6 +211,7 @@ public:
         d->type = typeid(A);
         d->isAsset = true;
         d->make = [] { return std::make_unique<A>(); };
+        if constexpr (requires { typename A::Payload; }) d->payload = typeid(typename A::Payload);
         Add(std::move(d));
     }
 

@@ -1,0 +1,186 @@
+#include "platform/content/content_files.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace gobble::content {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// RFC 6901: "~" and "/" inside a key are escaped.
+std::string EscapePointerKey(const std::string& key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+struct TooDeep {};
+struct TooMany {};
+
+}  // namespace
+
+Loc Loc::operator/(const std::string& key) const {
+    return Loc{file, pointer + "/" + EscapePointerKey(key)};
+}
+Loc Loc::operator/(size_t index) const { return Loc{file, pointer + "/" + std::to_string(index)}; }
+
+std::string Problem::ToString() const {
+    std::string s = file;
+    if (!pointer.empty()) s += ": " + pointer;
+    s += ": " + reason;
+    return s;
+}
+
+std::optional<Json> ParseJson(const std::string& text, const std::string& file,
+                              std::vector<Problem>& problems) {
+    size_t values = 0;
+    // The parser itself is iterative; the depth cap protects everything that walks the
+    // document afterwards, the value cap bounds memory.
+    Json::parser_callback_t limit = [&values](int depth, Json::parse_event_t event, Json&) {
+        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
+            if (depth >= kMaxJsonDepth) throw TooDeep{};
+        }
+        if (event != Json::parse_event_t::key && event != Json::parse_event_t::object_end &&
+            event != Json::parse_event_t::array_end && ++values > kMaxJsonValues)
+            throw TooMany{};
+        return true;
+    };
+    try {
+        return Json::parse(text, limit, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        size_t bracket = what.find("] ");
+        if (bracket != std::string::npos) what = what.substr(bracket + 2);
+        problems.push_back({file, "", "invalid JSON: " + what});
+    } catch (const TooDeep&) {
+        problems.push_back(
+            {file, "", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+    } catch (const TooMany&) {
+        problems.push_back(
+            {file, "", "more than " + std::to_string(kMaxJsonValues) + " values in one file"});
+    } catch (const std::exception& e) {
+        problems.push_back({file, "", std::string("cannot be read: ") + e.what()});
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> ReadJsonFile(const fs::path& path, const std::string& shownAs,
+                                 std::vector<Problem>& problems) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        problems.push_back({shownAs, "", "file not found"});
+        return std::nullopt;
+    }
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        problems.push_back({shownAs, "", "cannot be read: " + ec.message()});
+        return std::nullopt;
+    }
+    if (size > kMaxFileBytes) {
+        problems.push_back({shownAs, "", "file too big: " + std::to_string(size) +
+                                             " bytes, the limit is " +
+                                             std::to_string(kMaxFileBytes)});
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problems.push_back({shownAs, "", "cannot be opened"});
+        return std::nullopt;
+    }
+    std::string text(size_t(size), '\0');
+    in.read(text.data(), std::streamsize(size));
+    text.resize(size_t(in.gcount()));
+    return ParseJson(text, shownAs, problems);
+}
+
+ContentFiles::ContentFiles(fs::path root) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(root, ec);
+    root_ = ec ? root.lexically_normal() : canonical;
+    rootName_ = root_.filename().string();
+    if (rootName_.empty()) rootName_ = root_.parent_path().filename().string();
+    if (rootName_.empty()) rootName_ = "content";
+}
+
+std::string ContentFiles::Shown(const std::string& relative) const {
+    return rootName_ + "/" + relative;
+}
+
+std::optional<std::string> ContentFiles::PathError(const std::string& relative) {
+    if (relative.empty()) return "empty path";
+    if (relative.front() == '/') return "absolute path '" + relative + "': paths are relative to the content folder";
+    for (char c : relative) {
+        if (c == '\\') return "path '" + relative + "' uses '\\': separate folders with '/'";
+        if (static_cast<unsigned char>(c) < 0x20) return "path contains a control character";
+        if (c == ':') return "path '" + relative + "' contains ':'";
+    }
+    for (const auto& part : fs::path(relative))
+        if (part == "..") return "path '" + relative + "' leaves the content folder ('..')";
+    return std::nullopt;
+}
+
+std::optional<fs::path> ContentFiles::Resolve(const std::string& relative, std::string& whyNot) const {
+    if (auto e = PathError(relative)) {
+        whyNot = *e;
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(root_ / relative, ec);
+    if (ec) {
+        whyNot = "path '" + relative + "' cannot be resolved: " + ec.message();
+        return std::nullopt;
+    }
+    // Symlinks are followed by weakly_canonical: whatever they point at must still be inside.
+    fs::path rel = full.lexically_relative(root_);
+    if (rel.empty() || *rel.begin() == "..") {
+        whyNot = "path '" + relative + "' leads outside the content folder";
+        return std::nullopt;
+    }
+    return full;
+}
+
+bool ContentFiles::Exists(const std::string& relative) const {
+    std::string why;
+    auto full = Resolve(relative, why);
+    std::error_code ec;
+    return full && fs::is_regular_file(*full, ec);
+}
+
+std::optional<std::string> ContentFiles::RelativeOf(const fs::path& file) const {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (ec) return std::nullopt;
+    fs::path rel = full.lexically_relative(root_);
+    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    return rel.generic_string();
+}
+
+const Json* ContentFiles::Read(const std::string& relative, const Loc& from,
+                               std::vector<Problem>& problems) {
+    auto it = cache_.find(relative);
+    if (it == cache_.end()) {
+        auto entry = std::make_unique<Entry>();
+        std::optional<fs::path> full = Resolve(relative, entry->whyNot);
+        std::error_code ec;
+        if (full && !fs::is_regular_file(*full, ec))
+            entry->whyNot = "file not found: " + Shown(relative);
+        else if (full)
+            entry->doc = ReadJsonFile(*full, Shown(relative), entry->problems);
+        it = cache_.emplace(relative, std::move(entry)).first;
+    }
+    const Entry& e = *it->second;
+    // A path that cannot be used is the fault of the place that names it.
+    if (!e.whyNot.empty()) problems.push_back(from.Because(e.whyNot));
+    problems.insert(problems.end(), e.problems.begin(), e.problems.end());
+    return e.doc ? &*e.doc : nullptr;
+}
+
+}  // namespace gobble::content

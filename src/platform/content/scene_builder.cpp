@@ -1,0 +1,971 @@
+#include "platform/content/scene_builder.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/math.h"
+
+namespace gobble::content {
+
+namespace {
+
+constexpr const char* kEaseNames[kEaseCount] = {
+    "easeInQuad",    "easeOutQuad",    "easeInOutQuad",    "easeInCubic",   "easeOutCubic",
+    "easeInOutCubic", "easeInQuart",   "easeOutQuart",     "easeInOutQuart", "easeInQuint",
+    "easeOutQuint",  "easeInOutQuint", "easeInSine",       "easeOutSine",   "easeInOutSine",
+    "easeInExpo",    "easeOutExpo",    "easeInOutExpo",    "easeInCirc",    "easeOutCirc",
+    "easeInOutCirc", "linear",         "spring",           "easeInBounce",  "easeOutBounce",
+    "easeInOutBounce", "easeInBack",   "easeOutBack",      "easeInOutBack", "easeInElastic",
+    "easeOutElastic", "easeInOutElastic", "punch",
+};
+
+const char* TypeName(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+std::string Expected(const char* what, const Json& v) {
+    return std::string("expected ") + what + ", found " + TypeName(v);
+}
+
+bool ReadNumber(const Json& v, double& out) {
+    if (!v.is_number()) return false;
+    out = v.get<double>();
+    return std::isfinite(out);
+}
+
+bool ReadFloat(const Json& v, float& out, std::string& why) {
+    double d;
+    if (!ReadNumber(v, d)) {
+        why = Expected("a number", v);
+        return false;
+    }
+    if (std::fabs(d) > double(FLT_MAX)) {
+        why = "number out of range";
+        return false;
+    }
+    out = float(d);
+    return true;
+}
+
+bool ReadInt(const Json& v, int& out, std::string& why) {
+    double d;
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX)
+                                   : (v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN)) {
+            why = "integer out of range";
+            return false;
+        }
+        out = int(v.get<int64_t>());
+        return true;
+    }
+    if (ReadNumber(v, d) && d == std::floor(d) && std::fabs(d) <= double(INT32_MAX)) {
+        out = int(d);
+        return true;
+    }
+    why = v.is_number() ? "expected an integer, found a fraction" : Expected("an integer", v);
+    return false;
+}
+
+template <int N>
+bool ReadFloats(const Json& v, float* out, std::string& why) {
+    if (!v.is_array() || v.size() != size_t(N)) {
+        why = "expected an array of " + std::to_string(N) + " numbers";
+        return false;
+    }
+    for (int i = 0; i < N; ++i)
+        if (!ReadFloat(v[size_t(i)], out[i], why)) {
+            why = "element " + std::to_string(i) + ": " + why;
+            return false;
+        }
+    return true;
+}
+
+bool ReadVec3(const Json& v, Vec3& out, std::string& why) {
+    float f[3];
+    if (!ReadFloats<3>(v, f, why)) return false;
+    out = Vec3(f[0], f[1], f[2]);
+    return true;
+}
+
+bool ReadVec2(const Json& v, Vec2& out, std::string& why) {
+    float f[2];
+    if (!ReadFloats<2>(v, f, why)) return false;
+    out = Vec2(f[0], f[1]);
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool ReadColor(const Json& v, Color& out, std::string& why) {
+    const char* expected = "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb[aa]\"";
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+                int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+                if (hi < 0 || lo < 0) {
+                    why = expected;
+                    return false;
+                }
+                c[k] = float(hi * 16 + lo) / 255.0f;
+            }
+            out = Color{c[0], c[1], c[2], c[3]};
+            return true;
+        }
+        why = expected;
+        return false;
+    }
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) {
+        why = expected;
+        return false;
+    }
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!ReadFloat(v[i], c[i], why)) {
+            why = "element " + std::to_string(i) + ": " + why;
+            return false;
+        }
+    out = Color{c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+namespace {
+
+bool ReadEase(const Json& v, Ease& out, std::string& why) {
+    if (v.is_string()) {
+        for (int i = 0; i < kEaseCount; ++i)
+            if (v.get_ref<const std::string&>() == kEaseNames[i]) {
+                out = Ease(i);
+                return true;
+            }
+        why = "unknown ease '" + v.get<std::string>() + "'";
+        return false;
+    }
+    int n;
+    if (!ReadInt(v, n, why)) {
+        why = "expected an ease: a number 0 to 32 or a name such as \"easeOutExpo\"";
+        return false;
+    }
+    if (n < 0 || n >= kEaseCount) {
+        why = "ease " + std::to_string(n) + " out of range 0 to 32";
+        return false;
+    }
+    out = Ease(n);
+    return true;
+}
+
+// What a value of type `t` is called in messages; empty for types without a plain name.
+std::string Describe(std::type_index t) {
+    if (t == typeid(bool)) return "a boolean";
+    if (t == typeid(int)) return "an integer";
+    if (t == typeid(float)) return "a number";
+    if (t == typeid(std::string)) return "a string";
+    if (t == typeid(Vec2)) return "a 2-vector";
+    if (t == typeid(Vec3)) return "a 3-vector";
+    if (t == typeid(SceneObject*)) return "a scene object";
+    if (t == typeid(Transform*)) return "a transform";
+    return "";
+}
+
+bool HasOnlyKeys(const Json& j, std::initializer_list<const char*> keys, const Loc& loc,
+                 std::vector<Problem>& problems) {
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const char* k : keys)
+            if (it.key() == k) known = true;
+        if (!known) {
+            problems.push_back((loc / it.key()).Because("unknown key '" + it.key() + "'"));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool ValidPrefabName(const std::string& n) {
+    if (n.empty() || n.size() > 128) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string PathOf(const SceneObject& o) {
+    std::string path;
+    for (const Transform* t = &o.transform(); t; t = t->parent()) path = "/" + t->object().name() + path;
+    return path;
+}
+
+SceneBuilder::SceneBuilder(Engine& engine, const Registry& registry, const ContentTables& tables,
+                           ContentFiles& files, std::vector<Problem>& problems, PathScope scope)
+    : engine_(engine),
+      registry_(registry),
+      tables_(tables),
+      files_(files),
+      problems_(problems),
+      scope_(scope) {}
+
+void SceneBuilder::Report(const Loc& loc, std::string reason) {
+    problems_.push_back(loc.Because(std::move(reason)));
+}
+
+bool SceneBuilder::CountObject(const Loc& loc) {
+    if (++objects_ <= kMaxObjectsPerBuild) return true;
+    if (!tooMany_) {
+        tooMany_ = true;
+        Report(loc, "more than " + std::to_string(kMaxObjectsPerBuild) +
+                        " objects in one scene or instance");
+    }
+    return false;
+}
+
+SceneObject* SceneBuilder::BuildEntry(const Json& entry, const Loc& loc, Transform* parent) {
+    SceneObject* o = BuildObject(entry, loc, parent);
+    if (o) {
+        top_.push_back(o);
+        if (!parent) builtRoots_.insert(o);
+    }
+    return o;
+}
+
+SceneObject* SceneBuilder::BuildPrefab(const std::string& name, const Loc& from, Transform* parent) {
+    Json entry = {{"prefab", name}};
+    SceneObject* o = BuildInstance(entry, from, parent);
+    if (o) {
+        top_.push_back(o);
+        if (!parent) builtRoots_.insert(o);
+    }
+    return o;
+}
+
+SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transform* parent) {
+    if (!entry.is_object()) {
+        Report(loc, Expected("an object", entry));
+        return nullptr;
+    }
+    if (entry.contains("prefab")) return BuildInstance(entry, loc, parent);
+    if (!CountObject(loc)) return nullptr;
+    HasOnlyKeys(entry,
+                {"name", "tag", "layer", "active", "transform", "collider", "rigidBody", "mesh",
+                 "components", "children"},
+                loc, problems_);
+    std::string name = "Object";
+    auto n = entry.find("name");
+    if (n == entry.end()) {
+        Report(loc, "missing \"name\"");
+    } else if (!n->is_string()) {
+        Report(loc / "name", Expected("a string", *n));
+    } else {
+        name = n->get<std::string>();
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+            Report(loc / "name", "a name must be non-empty, without '/', and not '.' or '..'");
+    }
+    SceneObject& o = engine_.CreateObject(name, parent);
+    ApplyObjectKeys(o, entry, loc, false, "");
+    if (auto c = entry.find("components"); c != entry.end()) {
+        if (!c->is_array()) {
+            Report(loc / "components", Expected("an array of components", *c));
+        } else {
+            for (size_t i = 0; i < c->size(); ++i) BuildComponent(o, (*c)[i], loc / "components" / i);
+        }
+    }
+    if (auto ch = entry.find("children"); ch != entry.end()) {
+        if (!ch->is_array()) {
+            Report(loc / "children", Expected("an array of objects", *ch));
+        } else {
+            for (size_t i = 0; i < ch->size(); ++i)
+                BuildObject((*ch)[i], loc / "children" / i, &o.transform());
+        }
+    }
+    return &o;
+}
+
+SceneObject* SceneBuilder::BuildInstance(const Json& entry, const Loc& loc, Transform* parent) {
+    HasOnlyKeys(entry, {"prefab", "overrides"}, loc, problems_);
+    const Json& p = entry["prefab"];
+    if (!p.is_string()) {
+        Report(loc / "prefab", Expected("a prefab name", p));
+        return nullptr;
+    }
+    std::string name = p.get<std::string>();
+    if (!ValidPrefabName(name)) {
+        Report(loc / "prefab", "bad prefab name '" + name +
+                                   "': use letters, digits, '_' and '-' (the file "
+                                   "prefabs/<name>.json)");
+        return nullptr;
+    }
+    for (const std::string& open : prefabStack_)
+        if (open == name) {
+            Report(loc / "prefab", "prefab '" + name + "' contains itself");
+            return nullptr;
+        }
+    if (int(prefabStack_.size()) >= kMaxPrefabNesting) {
+        Report(loc / "prefab",
+               "prefabs nested deeper than " + std::to_string(kMaxPrefabNesting) + " levels");
+        return nullptr;
+    }
+    std::string relative = "prefabs/" + name + ".json";
+    if (!files_.Exists(relative)) {
+        Report(loc / "prefab", "unknown prefab '" + name + "' (no file " + files_.Shown(relative) + ")");
+        return nullptr;
+    }
+    const Json* doc = files_.Read(relative, loc / "prefab", problems_);
+    if (!doc) return nullptr;
+    prefabStack_.push_back(name);
+    // Required fields inside the prefab are reported where it is placed: the instance decides.
+    placements_.push_back(placements_.empty() ? loc : placements_.front());
+    SceneObject* o = BuildObject(*doc, Loc{files_.Shown(relative), ""}, parent);
+    placements_.pop_back();
+    prefabStack_.pop_back();
+    if (!o) return nullptr;
+    if (auto ov = entry.find("overrides"); ov != entry.end()) {
+        if (!ov->is_object())
+            Report(loc / "overrides", Expected("an object", *ov));
+        else
+            ApplyOverrides(*o, *ov, loc / "overrides", name);
+    }
+    return o;
+}
+
+void SceneBuilder::ApplyOverrides(SceneObject& o, const Json& ov, const Loc& loc,
+                                  const std::string& prefab) {
+    HasOnlyKeys(ov,
+                {"name", "tag", "layer", "active", "transform", "collider", "rigidBody", "mesh",
+                 "components", "children"},
+                loc, problems_);
+    if (auto n = ov.find("name"); n != ov.end()) {
+        if (!n->is_string() || n->get<std::string>().empty() ||
+            n->get<std::string>().find('/') != std::string::npos)
+            Report(loc / "name", "expected a non-empty name without '/'");
+        else
+            o.SetName(n->get<std::string>());
+    }
+    ApplyObjectKeys(o, ov, loc, true, prefab);
+    if (auto c = ov.find("components"); c != ov.end()) {
+        if (!c->is_object()) {
+            Report(loc / "components",
+                   Expected("an object of component types to fields, "
+                            "e.g. {\"Collectible\": {\"cheeseON\": true}}",
+                            *c));
+        } else {
+            for (auto it = c->begin(); it != c->end(); ++it) {
+                Loc at = loc / "components" / it.key();
+                const TypeDescriptor* type = registry_.Find(it.key());
+                if (!type || type->isAsset) {
+                    Report(at, "unknown component type '" + it.key() + "'");
+                    continue;
+                }
+                Component* comp = FindComponent(o, it.key());
+                if (!comp) {
+                    Report(at, "object '" + o.name() + "' of prefab '" + prefab + "' has no " +
+                                   it.key() + " to override");
+                    continue;
+                }
+                ApplyFields(*comp, *type, it.value(), at);
+            }
+        }
+    }
+    if (auto ch = ov.find("children"); ch != ov.end()) {
+        if (!ch->is_object()) {
+            Report(loc / "children", Expected("an object of child names to overrides", *ch));
+        } else {
+            for (auto it = ch->begin(); it != ch->end(); ++it) {
+                Loc at = loc / "children" / it.key();
+                SceneObject* child = nullptr;
+                for (Transform* t : o.transform().children())
+                    if (t->object().name() == it.key()) {
+                        child = &t->object();
+                        break;
+                    }
+                if (!child) {
+                    Report(at, "object '" + o.name() + "' of prefab '" + prefab +
+                                   "' has no child named '" + it.key() + "'");
+                } else if (!it.value().is_object()) {
+                    Report(at, Expected("an object", it.value()));
+                } else {
+                    ApplyOverrides(*child, it.value(), at, prefab);
+                }
+            }
+        }
+    }
+}
+
+// The keys a plain object and an override share: tag, layer, active, transform and the three
+// built-in component sections.
+void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc,
+                                   bool isOverride, const std::string& prefab) {
+    if (auto t = entry.find("tag"); t != entry.end()) {
+        if (!t->is_string() || t->get<std::string>().empty())
+            Report(loc / "tag", "expected a non-empty tag string");
+        else
+            o.SetTag(t->get<std::string>());
+    }
+    if (auto l = entry.find("layer"); l != entry.end()) ApplyLayer(o, *l, loc / "layer");
+    if (auto t = entry.find("transform"); t != entry.end()) ApplyTransform(o, *t, loc / "transform");
+    static const std::pair<const char*, const char*> kSections[] = {
+        {"collider", "Collider"}, {"rigidBody", "RigidBody"}, {"mesh", "MeshRenderer"}};
+    for (const auto& [key, typeName] : kSections) {
+        auto s = entry.find(key);
+        if (s == entry.end()) continue;
+        const TypeDescriptor* type = registry_.Find(typeName);
+        if (!type) {
+            Report(loc / key, std::string("component type ") + typeName + " is not registered");
+            continue;
+        }
+        Component* c = isOverride ? FindComponent(o, typeName) : nullptr;
+        if (!c) c = AddComponent(o, *type, loc / key);
+        if (c) ApplyFields(*c, *type, *s, loc / key);
+    }
+    // Last, so that the object is built whole whatever its flag; in a batch, deactivating only
+    // keeps its components from waking.
+    if (auto a = entry.find("active"); a != entry.end()) {
+        if (!a->is_boolean())
+            Report(loc / "active", Expected("a boolean", *a));
+        else
+            o.SetActive(a->get<bool>());
+    }
+    (void)prefab;
+}
+
+void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t, const Loc& loc) {
+    if (!t.is_object()) {
+        Report(loc, Expected("an object with position, rotation and scale", t));
+        return;
+    }
+    HasOnlyKeys(t, {"position", "rotation", "scale"}, loc, problems_);
+    std::string why;
+    Vec3 v;
+    if (auto p = t.find("position"); p != t.end()) {
+        if (ReadVec3(*p, v, why)) o.transform().SetLocalPosition(v);
+        else Report(loc / "position", why);
+    }
+    if (auto r = t.find("rotation"); r != t.end()) {
+        if (ReadVec3(*r, v, why)) o.transform().SetLocalRotation(math::Euler(v));
+        else Report(loc / "rotation", why + " (Euler angles in degrees)");
+    }
+    if (auto s = t.find("scale"); s != t.end()) {
+        if (ReadVec3(*s, v, why)) o.transform().SetLocalScale(v);
+        else Report(loc / "scale", why);
+    }
+}
+
+void SceneBuilder::ApplyLayer(SceneObject& o, const Json& v, const Loc& loc) {
+    if (v.is_string()) {
+        auto it = tables_.layers.find(v.get<std::string>());
+        if (it == tables_.layers.end())
+            Report(loc, "unknown layer '" + v.get<std::string>() + "' (not in physics.json)");
+        else
+            o.SetLayer(it->second);
+        return;
+    }
+    int n;
+    std::string why;
+    if (!ReadInt(v, n, why)) {
+        Report(loc, "expected a layer number 0 to 31 or a layer name");
+    } else if (n < 0 || n > 31) {
+        Report(loc, "layer " + std::to_string(n) + " out of range 0 to 31");
+    } else {
+        o.SetLayer(n);
+    }
+}
+
+Component* SceneBuilder::AddComponent(SceneObject& o, const TypeDescriptor& type, const Loc& loc) {
+    if (!type.add) {
+        Report(loc, type.name + " cannot be added to an object");
+        return nullptr;
+    }
+    Component& c = type.add(o);
+    recordOf_[&c] = records_.size();
+    records_.push_back(Record{&c, &type, placements_.empty() ? loc : placements_.front(), {}, {}, {}});
+    return &c;
+}
+
+Component* SceneBuilder::FindComponent(SceneObject& o, const std::string& typeName) const {
+    for (const auto& c : o.components()) {
+        const TypeDescriptor* d = registry_.Of(*c);
+        if (d && d->name == typeName) return c.get();
+    }
+    return nullptr;
+}
+
+void SceneBuilder::BuildComponent(SceneObject& o, const Json& entry, const Loc& loc) {
+    if (!entry.is_object()) {
+        Report(loc, Expected("an object {\"type\": ..., \"fields\": {...}}", entry));
+        return;
+    }
+    HasOnlyKeys(entry, {"type", "fields", "enabled"}, loc, problems_);
+    auto t = entry.find("type");
+    if (t == entry.end() || !t->is_string()) {
+        Report(loc / "type", "expected the component type name");
+        return;
+    }
+    const TypeDescriptor* type = registry_.Find(t->get<std::string>());
+    if (!type) {
+        Report(loc / "type", "unknown component type '" + t->get<std::string>() + "'");
+        return;
+    }
+    if (type->isAsset) {
+        Report(loc / "type", "'" + type->name + "' is an asset kind (declare it in channels.json)");
+        return;
+    }
+    Component* c = AddComponent(o, *type, loc);
+    if (!c) return;
+    if (auto f = entry.find("fields"); f != entry.end()) ApplyFields(*c, *type, *f, loc / "fields");
+    if (auto e = entry.find("enabled"); e != entry.end()) {
+        if (!e->is_boolean())
+            Report(loc / "enabled", Expected("a boolean", *e));
+        else
+            c->SetEnabled(e->get<bool>());
+    }
+}
+
+void SceneBuilder::ApplyFields(Component& c, const TypeDescriptor& type, const Json& fields,
+                               const Loc& loc) {
+    if (!fields.is_object()) {
+        Report(loc, Expected("an object of field names to values", fields));
+        return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const FieldInfo* f = type.FindField(it.key());
+        if (!f) {
+            Report(loc / it.key(), "unknown field '" + it.key() + "' of " + type.name);
+            continue;
+        }
+        SetField(c, type, *f, it.value(), loc / it.key());
+    }
+}
+
+void SceneBuilder::SetField(Component& c, const TypeDescriptor& type, const FieldInfo& f,
+                            const Json& v, const Loc& loc) {
+    size_t before = problems_.size();
+    SetFieldValue(c, type, f, v, loc);
+    if (problems_.size() > before) records_[recordOf_.at(&c)].faulty.insert(f.name);
+}
+
+void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const FieldInfo& f,
+                                 const Json& v, const Loc& loc) {
+    std::string why;
+    void* at = f.address(c);
+    bool ok = true;
+    switch (f.kind) {
+        case FieldKind::Bool:
+            if (v.is_boolean()) *static_cast<bool*>(at) = v.get<bool>();
+            else ok = false, why = Expected("a boolean", v);
+            break;
+        case FieldKind::Int: ok = ReadInt(v, *static_cast<int*>(at), why); break;
+        case FieldKind::Float: ok = ReadFloat(v, *static_cast<float*>(at), why); break;
+        case FieldKind::String:
+            if (v.is_string()) *static_cast<std::string*>(at) = v.get<std::string>();
+            else ok = false, why = Expected("a string", v);
+            break;
+        case FieldKind::Vec2: ok = ReadVec2(v, *static_cast<Vec2*>(at), why); break;
+        case FieldKind::Vec3: ok = ReadVec3(v, *static_cast<Vec3*>(at), why); break;
+        case FieldKind::Color: ok = ReadColor(v, *static_cast<Color*>(at), why); break;
+        case FieldKind::Ease: ok = ReadEase(v, *static_cast<Ease*>(at), why); break;
+        case FieldKind::AssetRef: SetAsset(c, f, v, loc); return;
+        case FieldKind::ObjectRef:
+        case FieldKind::TransformRef:
+        case FieldKind::ComponentRef:
+            if (!v.is_string() && !v.is_null()) {
+                ok = false;
+                why = Expected("an object path such as \"/Runner/Stack\" or \"./Child\"", v);
+            }
+            break;
+        case FieldKind::ObjectRefList:
+            if (!v.is_array()) ok = false, why = Expected("an array of object paths", v);
+            break;
+        case FieldKind::Response:
+            if (!v.is_array())
+                ok = false, why = Expected("an array of bindings {\"target\", \"operation\"}", v);
+            break;
+    }
+    if (!ok) {
+        Report(loc, why);
+        return;
+    }
+    records_[recordOf_.at(&c)].assigned.insert(f.name);
+    if (f.kind == FieldKind::ObjectRef || f.kind == FieldKind::TransformRef ||
+        f.kind == FieldKind::ComponentRef || f.kind == FieldKind::ObjectRefList ||
+        f.kind == FieldKind::Response) {
+        PendingRef p{&c, &f, &v, loc, &c.object(), typeid(void), {}, false};
+        if (f.kind == FieldKind::Response) {
+            // A listener's responses receive what its channel carries.
+            for (const FieldInfo& other : type.fields) {
+                if (other.kind != FieldKind::AssetRef) continue;
+                const TypeDescriptor* channel = registry_.Find(other.target);
+                if (channel && channel->payload != typeid(void)) {
+                    p.payload = channel->payload;
+                    p.channelKind = channel->name;
+                    break;
+                }
+            }
+        }
+        Defer(std::move(p));
+    }
+}
+
+void SceneBuilder::SetAsset(Component& c, const FieldInfo& f, const Json& v, const Loc& loc) {
+    const TypeDescriptor* want = registry_.Find(f.target);
+    std::string wantName = want ? want->name : "asset of the field's type";
+    if (v.is_null()) {
+        f.setAsset(c, nullptr);
+        records_[recordOf_.at(&c)].assigned.insert(f.name);
+        return;
+    }
+    if (!v.is_string()) {
+        Report(loc, Expected(("the name of a " + wantName + " from channels.json").c_str(), v));
+        return;
+    }
+    const std::string& name = v.get_ref<const std::string&>();
+    auto decl = tables_.channels.find(name);
+    if (decl == tables_.channels.end()) {
+        Report(loc, "unknown channel '" + name + "' (not in channels.json)");
+        return;
+    }
+    if (decl->second.kind->type != f.target) {
+        Report(loc, "channel '" + name + "' is a " + decl->second.kind->name +
+                        "; the field takes a channel of kind " + wantName);
+        return;
+    }
+    Asset* asset = engine_.assets().Find(name);
+    if (!asset || !f.setAsset(c, asset)) {
+        Report(loc, "asset '" + name + "' in the engine is not the " + decl->second.kind->name +
+                        " channels.json declares");
+        return;
+    }
+    records_[recordOf_.at(&c)].assigned.insert(f.name);
+}
+
+void SceneBuilder::Defer(PendingRef ref) {
+    auto key = std::make_pair(ref.component, ref.field);
+    // An override replaces what the prefab said.
+    if (auto it = pendingOf_.find(key); it != pendingOf_.end()) pending_[it->second].replaced = true;
+    pendingOf_[key] = pending_.size();
+    pending_.push_back(std::move(ref));
+}
+
+SceneObject* SceneBuilder::Lookup(const std::string& path, SceneObject& base, const Loc& loc,
+                                  bool& unchecked) {
+    unchecked = false;
+    if (path.empty()) {
+        Report(loc, "empty path");
+        return nullptr;
+    }
+    SceneObject* at = nullptr;
+    size_t start = 0;
+    bool absolute = path[0] == '/';
+    if (absolute) {
+        if (scope_ == PathScope::WithinBuild) {
+            unchecked = true;
+            return nullptr;
+        }
+        start = 1;
+    } else {
+        at = &base;
+    }
+    bool first = true;
+    while (true) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty()) {
+            if (slash == std::string::npos && !first) break;  // a trailing '/'
+            Report(loc, "bad path '" + path + "': empty name between '/'");
+            return nullptr;
+        }
+        if (absolute && first) {
+            // The scene's own roots first, then those already in the engine.
+            for (SceneObject* r : top_)
+                if (!r->transform().parent() && r->name() == part) {
+                    at = r;
+                    break;
+                }
+            if (!at)
+                for (const auto& o : engine_.objects())
+                    if (!o->transform().parent() && !o->destroyPending() && o->name() == part) {
+                        at = o.get();
+                        break;
+                    }
+            if (!at) {
+                Report(loc, "path '" + path + "' names no object: no root object '" + part + "'");
+                return nullptr;
+            }
+        } else if (part == ".") {
+        } else if (part == "..") {
+            Transform* p = at->transform().parent();
+            if (!p) {
+                if (scope_ == PathScope::WithinBuild) {
+                    unchecked = true;
+                } else {
+                    Report(loc, "path '" + path + "' goes above the scene root");
+                }
+                return nullptr;
+            }
+            at = &p->object();
+        } else {
+            SceneObject* next = nullptr;
+            for (Transform* child : at->transform().children())
+                if (child->object().name() == part && !child->object().destroyPending()) {
+                    next = &child->object();
+                    break;
+                }
+            if (!next) {
+                Report(loc, "path '" + path + "' names no object: " + PathOf(*at) +
+                                " has no child '" + part + "'");
+                return nullptr;
+            }
+            at = next;
+        }
+        first = false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return at;
+}
+
+SceneObject* SceneBuilder::LookupPathValue(const Json& v, SceneObject& base, const Loc& loc,
+                                           bool& unchecked) {
+    unchecked = false;
+    if (!v.is_string()) {
+        Report(loc, Expected("an object path", v));
+        return nullptr;
+    }
+    return Lookup(v.get_ref<const std::string&>(), base, loc, unchecked);
+}
+
+void SceneBuilder::Finish() {
+    for (const PendingRef& p : pending_) {
+        if (p.replaced) continue;
+        size_t before = problems_.size();
+        if (p.field->kind == FieldKind::Response)
+            ResolveResponse(p);
+        else
+            ResolveRef(p);
+        if (problems_.size() > before) records_[recordOf_.at(p.component)].faulty.insert(p.field->name);
+    }
+    CheckRequired();
+}
+
+void SceneBuilder::ResolveRef(const PendingRef& p) {
+    const FieldInfo& f = *p.field;
+    Record& record = records_[recordOf_.at(p.component)];
+    void* at = f.address(*p.component);
+    bool unchecked = false;
+    if (f.kind == FieldKind::ObjectRefList) {
+        auto& list = *static_cast<std::vector<Ref<SceneObject>>*>(at);
+        list.clear();
+        for (size_t i = 0; i < p.value->size(); ++i) {
+            bool skip = false;
+            SceneObject* o = LookupPathValue((*p.value)[i], *p.base, p.loc / i, skip);
+            unchecked |= skip;
+            if (o) list.push_back(Ref<SceneObject>(o));
+        }
+        if (unchecked) record.unchecked.insert(f.name);
+        return;
+    }
+    if (p.value->is_null()) {
+        if (f.kind == FieldKind::ComponentRef) f.setComponent(*p.component, nullptr);
+        else if (f.kind == FieldKind::ObjectRef) *static_cast<Ref<SceneObject>*>(at) = nullptr;
+        else *static_cast<Ref<Transform>*>(at) = nullptr;
+        return;
+    }
+    SceneObject* o = LookupPathValue(*p.value, *p.base, p.loc, unchecked);
+    if (unchecked) record.unchecked.insert(f.name);
+    if (!o) return;
+    switch (f.kind) {
+        case FieldKind::ObjectRef: *static_cast<Ref<SceneObject>*>(at) = Ref<SceneObject>(o); break;
+        case FieldKind::TransformRef:
+            *static_cast<Ref<Transform>*>(at) = Ref<Transform>(&o->transform());
+            break;
+        case FieldKind::ComponentRef: {
+            for (const auto& c : o->components())
+                if (f.setComponent(*p.component, c.get())) return;
+            const TypeDescriptor* want = registry_.Find(f.target);
+            Report(p.loc, "object " + PathOf(*o) + " has no " +
+                              (want ? want->name : std::string("component of the field's type")));
+            break;
+        }
+        default: break;
+    }
+}
+
+void SceneBuilder::ResolveResponse(const PendingRef& p) {
+    auto& list = *static_cast<ResponseList*>(p.field->address(*p.component));
+    list.bindings.clear();
+    Record& record = records_[recordOf_.at(p.component)];
+    for (size_t i = 0; i < p.value->size(); ++i) {
+        const Json& b = (*p.value)[i];
+        Loc loc = p.loc / i;
+        if (!b.is_object()) {
+            Report(loc, Expected("a binding {\"target\", \"operation\"}", b));
+            continue;
+        }
+        HasOnlyKeys(b, {"target", "component", "operation", "value"}, loc, problems_);
+        auto target = b.find("target");
+        auto operation = b.find("operation");
+        if (target == b.end()) {
+            Report(loc, "missing \"target\" (the path of the object to call)");
+            continue;
+        }
+        if (operation == b.end() || !operation->is_string()) {
+            Report(loc / "operation", "expected the name of an operation");
+            continue;
+        }
+        const std::string& opName = operation->get_ref<const std::string&>();
+        bool unchecked = false;
+        SceneObject* o = LookupPathValue(*target, *p.base, loc / "target", unchecked);
+        if (unchecked) record.unchecked.insert(p.field->name);
+        if (!o) continue;
+
+        Component* comp = nullptr;
+        const OperationInfo* op = nullptr;
+        if (auto cn = b.find("component"); cn != b.end()) {
+            if (!cn->is_string()) {
+                Report(loc / "component", Expected("a component type name", *cn));
+                continue;
+            }
+            const TypeDescriptor* type = registry_.Find(cn->get<std::string>());
+            if (!type || type->isAsset) {
+                Report(loc / "component", "unknown component type '" + cn->get<std::string>() + "'");
+                continue;
+            }
+            comp = FindComponent(*o, type->name);
+            if (!comp) {
+                Report(loc / "component", "object " + PathOf(*o) + " has no " + type->name);
+                continue;
+            }
+            op = type->FindOperation(opName);
+            if (!op) {
+                Report(loc / "operation", type->name + " has no operation '" + opName + "'");
+                continue;
+            }
+        } else {
+            for (const auto& c : o->components()) {
+                const TypeDescriptor* d = registry_.Of(*c);
+                if (d && (op = d->FindOperation(opName))) {
+                    comp = c.get();
+                    break;
+                }
+            }
+            if (!op) {
+                Report(loc / "operation",
+                       "no component of " + PathOf(*o) + " has an operation '" + opName + "'");
+                continue;
+            }
+        }
+        const std::string opText = "operation '" + opName + "' of " + registry_.Of(*comp)->name;
+
+        ResponseBinding binding{Ref<Component>(comp), op, false, {}};
+        auto value = b.find("value");
+        if (value != b.end()) {
+            Loc vloc = loc / "value";
+            std::string why;
+            bool ok = true;
+            binding.useStored = true;
+            switch (op->arg) {
+                case ArgKind::None:
+                    Report(vloc, opText + " takes no value");
+                    ok = false;
+                    break;
+                case ArgKind::Bool:
+                    if (value->is_boolean()) binding.stored = value->get<bool>();
+                    else ok = false, why = Expected("a boolean", *value);
+                    break;
+                case ArgKind::Int: {
+                    int n;
+                    if ((ok = ReadInt(*value, n, why))) binding.stored = n;
+                    break;
+                }
+                case ArgKind::Float: {
+                    float x;
+                    if ((ok = ReadFloat(*value, x, why))) binding.stored = x;
+                    break;
+                }
+                case ArgKind::String:
+                    if (value->is_string()) binding.stored = value->get<std::string>();
+                    else ok = false, why = Expected("a string", *value);
+                    break;
+                case ArgKind::Vec2: {
+                    Vec2 x;
+                    if ((ok = ReadVec2(*value, x, why))) binding.stored = x;
+                    break;
+                }
+                case ArgKind::Vec3: {
+                    Vec3 x;
+                    if ((ok = ReadVec3(*value, x, why))) binding.stored = x;
+                    break;
+                }
+                case ArgKind::Object:
+                case ArgKind::Transform: {
+                    bool skip = false;
+                    SceneObject* so = LookupPathValue(*value, *p.base, vloc, skip);
+                    if (skip) record.unchecked.insert(p.field->name);
+                    if (!so) continue;
+                    binding.stored = Ref<SceneObject>(so);
+                    break;
+                }
+                case ArgKind::Other:
+                    Report(vloc, opText + " takes a value that a binding cannot store");
+                    ok = false;
+                    break;
+            }
+            if (!ok) {
+                if (!why.empty()) Report(vloc, opText + " takes " + ToString(op->arg) + ": " + why);
+                continue;
+            }
+        } else if (op->arg != ArgKind::None && p.payload != typeid(void) && op->argType != p.payload) {
+            std::string carries = Describe(p.payload);
+            Report(loc / "operation",
+                   opText + " takes " + ToString(op->arg) + ", but the " + p.channelKind +
+                       (carries.empty() ? " channel carries no such value" : " channel carries " + carries) +
+                       "; give the binding a \"value\" or bind an operation that fits");
+            continue;
+        }
+        list.bindings.push_back(std::move(binding));
+    }
+}
+
+void SceneBuilder::CheckRequired() {
+    // A prefab checked alone may leave required fields to the overrides of its placements.
+    if (scope_ == PathScope::WithinBuild) return;
+    for (const Record& r : records_) {
+        for (const FieldInfo& f : r.type->fields) {
+            // A field already reported as wrong is not reported again as missing.
+            if (f.use != Required || r.unchecked.count(f.name) || r.faulty.count(f.name)) continue;
+            bool set;
+            if (f.isSet) {
+                set = f.isSet(*r.component);
+            } else if (f.kind == FieldKind::Response) {
+                set = !static_cast<ResponseList*>(f.address(*r.component))->bindings.empty();
+            } else if (f.kind == FieldKind::ObjectRefList) {
+                set = !static_cast<std::vector<Ref<SceneObject>>*>(f.address(*r.component))->empty();
+            } else {
+                set = r.assigned.count(f.name) > 0;
+            }
+            if (!set)
+                Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +
+                                  f.name + " is required but not set");
+        }
+    }
+}
+
+}  // namespace gobble::content
