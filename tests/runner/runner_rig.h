@@ -68,6 +68,7 @@ struct RunnerRig {
         body = &engine.CreateObject("body");
         rigidBody = &body->AddComponent<RigidBody>();
         rigidBody->isKinematic = true;
+        rigidBody->useGravity = false;  // no ground under the body: keep it at its height
         stack = &engine.CreateObject("stack", &body->transform());
 
         SceneObject& logObject = engine.CreateObject("log");
