@@ -90,12 +90,15 @@ struct PileRig {
         runner->fallOffThreshold = 1000;
         runner->thresholdSensitivity = 1;
 
+        // Listeners subscribe when they come alive: their channels are set first.
+        engine.BeginBatch();
         SceneObject& logObject = engine.CreateObject("log");
         log = &logObject.AddComponent<PileLog>();
         log->stack = stack;
         Bind<VoidListener>(logObject, levelFailed, "LevelFailed");
         Bind<IntListener>(logObject, itemCollected, "ItemCollected");
         Bind<SceneObjectListener>(logObject, cameraTarget, "ChangeCameraTarget");
+        engine.EndBatch();
     }
 
     template <class L, class E>
