@@ -12,6 +12,7 @@
 #include "collecting/collecting.h"
 #include "game_types.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "runner/runner.h"
@@ -170,6 +171,58 @@ struct PileRig {
 
     int pileHeight() const { return stack->transform().childCount(); }
     static StackItem* Link(SceneObject* o) { return o->GetComponent<StackItem>(); }
+};
+
+}  // namespace gobble::testing
+
+namespace gobble::testing {
+
+// A runner weaving along with a pile of `items` food items on its head, for steady-frame
+// measurements: realistic sway tuning, nothing falls, nothing is picked up. As in the game's
+// content, the items are on a layer whose members do not test each other.
+struct WeavingPile : PileRig {
+    static constexpr int kItemLayer = 2;
+    explicit WeavingPile(int items) {
+        PhysicsSettings settings;
+        settings.layers = {"Default", "Runner", "Item"};
+        settings.SetLayersCollide(kItemLayer, kItemLayer, false);
+        engine.GetSubsystem<PhysicsWorld>().SetSettings(settings);
+        runner->curviness = 2;
+        runner->heightCurvinessFactor = 1;
+        runner->stackSwayLimit = 0.2f;
+        runner->heightAmplitudeSensitivity = 0.5f;
+        runner->stackSwayFlexibility = 2;
+        runner->wiggliness = 0.9f;
+        runner->displacementRotationRatio = 20;
+        runner->restorePositionIntensity = 20;
+        runner->restoreRotationIntensity = 5;
+        runner->fallOffThreshold = 1000;  // a steady pile: no item falls
+        for (int i = 0; i < items; ++i) {
+            Collectible& food = MakeFood();
+            food.pattyON = true;
+            food.object().SetLayer(kItemLayer);
+        }
+        Frame();  // the items take their shapes and start their idle motion
+        for (const auto& o : engine.objects()) {
+            auto* food = o->GetComponent<Collectible>();
+            if (!food) continue;
+            food->isCollided = true;
+            food->PlayerIsCollided();
+            o->transform().SetLocalScale(Vec3(1));
+            runner->AddItemOnHead(*o);
+        }
+        runner->canMove = true;
+        runner->playerSpeed = runner->desiredPlayerSpeed = 1;
+        Run(1.5f);  // the pickup animations end
+    }
+    // One frame of the weave: 0.5 s to the right, 0.5 s to the left.
+    void Weave() {
+        runner->deltaX = (frame_++ / 25) % 2 ? -3.0f : 3.0f;
+        Frame();
+    }
+
+private:
+    int frame_ = 0;
 };
 
 }  // namespace gobble::testing
