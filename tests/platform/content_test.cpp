@@ -1,16 +1,16 @@
+#include "platform/content/content.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "channels/listeners.h"
 #include "game_types.h"
-#include "platform/content/content.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -96,7 +96,7 @@ std::string Join(const std::vector<Problem>& problems) {
 
 // A content folder in a fresh temporary directory, for cases that write their own files.
 class TempContent {
-public:
+  public:
     TempContent() {
         static int counter = 0;
         dir_ = fs::temp_directory_path() /
@@ -120,12 +120,12 @@ public:
         fs::copy(from, root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-private:
+  private:
     fs::path dir_, root_;
 };
 
 class ContentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RegisterTestTypes(); }
 
     std::unique_ptr<Content> OpenBasic() {
@@ -272,26 +272,67 @@ TEST_F(ContentTest, BasicFixtureValidatesClean) {
                                    Fixture("basic/prefabs/food.json"),
                                    Fixture("basic/channels.json"), Fixture("basic/scenes.json")};
     EXPECT_EQ(Join(content::ValidateFiles(Fixture("basic"), files)), "");
+    EXPECT_EQ(content::FindContentRoot(Fixture("basic/scenes/main.json")),
+              fs::canonical(Fixture("basic")));
+}
+
+// The example in docs/level-format.md is valid content: each "`content/<file>`" line there is
+// followed by that file's JSON block.
+TEST_F(ContentTest, DocumentedExampleIsValid) {
+    std::ifstream in(fs::path(GOBBLE_SOURCE_DIR) / "docs/level-format.md");
+    std::string line, file, text;
+    bool inExample = false, inBlock = false;
+    TempContent t;
+    int written = 0;
+    while (std::getline(in, line)) {
+        if (line == "## Example") inExample = true;
+        if (!inExample) continue;
+        if (!inBlock && line.rfind("`content/", 0) == 0) {
+            file = line.substr(9, line.size() - 10);
+        } else if (!inBlock && line == "```json" && !file.empty()) {
+            inBlock = true;
+            text.clear();
+        } else if (inBlock && line == "```") {
+            inBlock = false;
+            t.Write(file, text);
+            ++written;
+            file.clear();
+        } else if (inBlock) {
+            text += line + "\n";
+        }
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(Join(content::ValidateFiles(t.root(), {})), "");
+    std::vector<Problem> problems;
+    auto content = Content::Open(t.root(), problems);
+    ASSERT_TRUE(content) << Join(problems);
+    ASSERT_TRUE(content->BuildScene(engine, 0, problems)) << Join(problems);
+    engine.assets().FindAs<IntEvent>("ItemCollected")->Raise(1);
+    EXPECT_EQ(engine.Find("Hud/Score")->GetComponent<UiText>()->text, "1");
+    EXPECT_EQ(engine.Find("Cheese2/Shape")->GetComponent<MeshRenderer>()->color,
+              (Color{1, 159 / 255.0f, 28 / 255.0f, 1}));
 }
 
 // ---- bad content ----
 
-constexpr const char* kChannels =
-    R"({"channels": {"Score": "IntEvent", "Started": "VoidEvent"}})";
+constexpr const char* kChannels = R"({"channels": {"Score": "IntEvent", "Started": "VoidEvent"}})";
 constexpr const char* kPrefab =
     R"({"name": "Food", "components": [{"type": "CtScorer"}], "children": [{"name": "Shape"}]})";
 
-std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+std::string Scene(const std::string& objects) {
+    return R"({"objects": [)" + objects + "]}";
+}
 std::string WithTuning(const std::string& fields) {
     return Scene(R"({"name": "A", "children": [{"name": "B"}],
-                     "components": [{"type": "CtTuning", "fields": {)" + fields + "}}]}");
+                     "components": [{"type": "CtTuning", "fields": {)" +
+                 fields + "}}]}");
 }
 std::string WithListener(const std::string& kind, const std::string& channel,
                          const std::string& binding) {
     return Scene(R"({"name": "S", "components": [{"type": "CtScorer"}]},
-                    {"name": "L", "components": [{"type": ")" + kind +
-                 R"(", "fields": {"gameEvent": ")" + channel + R"(", "response": [)" + binding +
-                 "]}}]}");
+                    {"name": "L", "components": [{"type": ")" +
+                 kind + R"(", "fields": {"gameEvent": ")" + channel + R"(", "response": [)" +
+                 binding + "]}}]}");
 }
 std::string Nested(int depth) {
     return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
@@ -305,84 +346,146 @@ struct BadCase {
 
 std::vector<BadCase> BadCases() {
     return {
-        {"wrong type", {{"scenes/a.json", WithTuning(R"("speed": "fast")")}},
-         "content/scenes/a.json: /objects/0/components/0/fields/speed: expected a number, found a string"},
-        {"fraction for an integer", {{"scenes/a.json", WithTuning(R"("count": 1.5)")}},
+        {"wrong type",
+         {{"scenes/a.json", WithTuning(R"("speed": "fast")")}},
+         "content/scenes/a.json: /objects/0/components/0/fields/speed: expected a number, found a "
+         "string"},
+        {"number too big for a float", {{"scenes/a.json", WithTuning(R"("speed": 1e39)")}},
+         "/fields/speed: number out of range"},
+        {"fraction for an integer",
+         {{"scenes/a.json", WithTuning(R"("count": 1.5)")}},
          "/fields/count: expected an integer"},
-        {"unknown field", {{"scenes/a.json", WithTuning(R"("sped": 1)")}},
+        {"unknown field",
+         {{"scenes/a.json", WithTuning(R"("sped": 1)")}},
          "/fields/sped: unknown field 'sped' of CtTuning"},
-        {"unknown component", {{"scenes/a.json", Scene(R"({"name": "A", "components": [{"type": "CtNope"}]})")}},
+        {"unknown component",
+         {{"scenes/a.json", Scene(R"({"name": "A", "components": [{"type": "CtNope"}]})")}},
          "/objects/0/components/0/type: unknown component type 'CtNope'"},
-        {"unknown key", {{"scenes/a.json", Scene(R"({"name": "A", "colider": {}})")}},
+        {"unknown key",
+         {{"scenes/a.json", Scene(R"({"name": "A", "colider": {}})")}},
          "/objects/0/colider: unknown key 'colider'"},
-        {"unknown channel", {{"scenes/a.json", WithTuning(R"("channel": "Nope")")}},
+        {"unknown channel",
+         {{"scenes/a.json", WithTuning(R"("channel": "Nope")")}},
          "unknown channel 'Nope' (not in channels.json)"},
-        {"wrong channel kind", {{"scenes/a.json", WithTuning(R"("channel": "Started")")}},
+        {"wrong channel kind",
+         {{"scenes/a.json", WithTuning(R"("channel": "Started")")}},
          "channel 'Started' is a VoidEvent; the field takes a channel of kind IntEvent"},
-        {"dangling absolute path", {{"scenes/a.json", WithTuning(R"("target": "/Nobody/Home")")}},
+        {"dangling absolute path",
+         {{"scenes/a.json", WithTuning(R"("target": "/Nobody/Home")")}},
          "path '/Nobody/Home' names no object: no root object 'Nobody'"},
-        {"dangling relative path", {{"scenes/a.json", WithTuning(R"("anchor": "./C")")}},
+        {"dangling relative path",
+         {{"scenes/a.json", WithTuning(R"("anchor": "./C")")}},
          "path './C' names no object: /A has no child 'C'"},
-        {"path above the root", {{"scenes/a.json", WithTuning(R"("target": "../X")")}},
+        {"path above the root",
+         {{"scenes/a.json", WithTuning(R"("target": "../X")")}},
          "path '../X' goes above the scene root"},
-        {"component missing on target", {{"scenes/a.json", WithTuning(R"("mesh": "./B")")}},
+        {"component missing on target",
+         {{"scenes/a.json", WithTuning(R"("mesh": "./B")")}},
          "object /A/B has no MeshRenderer"},
-        {"ease out of range", {{"scenes/a.json", WithTuning(R"("ease": 40)")}}, "ease 40 out of range 0 to 32"},
-        {"unknown ease", {{"scenes/a.json", WithTuning(R"("ease": "bouncy")")}}, "unknown ease 'bouncy'"},
-        {"missing required reference", {{"scenes/a.json", Scene(R"({"name": "A", "components": [{"type": "CtNeedy"}]})")}},
+        {"ease out of range",
+         {{"scenes/a.json", WithTuning(R"("ease": 40)")}},
+         "ease 40 out of range 0 to 32"},
+        {"unknown ease",
+         {{"scenes/a.json", WithTuning(R"("ease": "bouncy")")}},
+         "unknown ease 'bouncy'"},
+        {"missing required reference",
+         {{"scenes/a.json", Scene(R"({"name": "A", "components": [{"type": "CtNeedy"}]})")}},
          "/objects/0/components/0: object /A: CtNeedy.stack is required but not set"},
         {"required reference left empty by a prefab",
          {{"prefabs/needy.json", R"({"name": "N", "components": [{"type": "CtNeedy"}]})"},
           {"scenes/a.json", Scene(R"({"prefab": "needy"})")}},
          "content/scenes/a.json: /objects/0: object /N: CtNeedy.stack is required but not set"},
-        {"bad prefab", {{"scenes/a.json", Scene(R"({"prefab": "nothing"})")}},
+        {"bad prefab",
+         {{"scenes/a.json", Scene(R"({"prefab": "nothing"})")}},
          "/objects/0/prefab: unknown prefab 'nothing' (no file content/prefabs/nothing.json)"},
-        {"prefab name with a path", {{"scenes/a.json", Scene(R"({"prefab": "../food"})")}}, "bad prefab name '../food'"},
+        {"prefab name with a path",
+         {{"scenes/a.json", Scene(R"({"prefab": "../food"})")}},
+         "bad prefab name '../food'"},
         {"prefab override of a missing component",
-         {{"scenes/a.json", Scene(R"({"prefab": "food", "overrides": {"components": {"CtTuning": {"count": 1}}}})")}},
-         "/objects/0/overrides/components/CtTuning: object 'Food' of prefab 'food' has no CtTuning to override"},
+         {{"scenes/a.json",
+           Scene(
+               R"({"prefab": "food", "overrides": {"components": {"CtTuning": {"count": 1}}}})")}},
+         "/objects/0/overrides/components/CtTuning: object 'Food' of prefab 'food' has no CtTuning "
+         "to override"},
         {"prefab override of a missing child",
-         {{"scenes/a.json", Scene(R"({"prefab": "food", "overrides": {"children": {"Tail": {"active": false}}}})")}},
+         {{"scenes/a.json",
+           Scene(R"({"prefab": "food", "overrides": {"children": {"Tail": {"active": false}}}})")}},
          "has no child named 'Tail'"},
         {"prefab that contains itself",
          {{"prefabs/loop.json", R"({"name": "L", "children": [{"prefab": "loop"}]})"},
           {"scenes/a.json", Scene(R"({"prefab": "loop"})")}},
          "content/prefabs/loop.json: /children/0/prefab: prefab 'loop' contains itself"},
-        {"unknown operation", {{"scenes/a.json", WithListener("IntListener", "Score", R"({"target": "/S", "operation": "Nope"})")}},
+        {"unknown operation",
+         {{"scenes/a.json",
+           WithListener("IntListener", "Score", R"({"target": "/S", "operation": "Nope"})")}},
          "/fields/response/0/operation: no component of /S has an operation 'Nope'"},
         {"operation of a component the target lacks",
-         {{"scenes/a.json", WithListener("IntListener", "Score", R"({"target": "/S", "component": "CtTuning", "operation": "Reset"})")}},
+         {{"scenes/a.json",
+           WithListener("IntListener", "Score",
+                        R"({"target": "/S", "component": "CtTuning", "operation": "Reset"})")}},
          "object /S has no CtTuning"},
         {"operation that does not fit the channel",
-         {{"scenes/a.json", WithListener("VoidListener", "Started", R"({"target": "/S", "operation": "IncreaseScoreBy"})")}},
-         "operation 'IncreaseScoreBy' of CtScorer takes an integer, but the VoidEvent channel carries no such value"},
+         {{"scenes/a.json", WithListener("VoidListener", "Started",
+                                         R"({"target": "/S", "operation": "IncreaseScoreBy"})")}},
+         "operation 'IncreaseScoreBy' of CtScorer takes an integer, but the VoidEvent channel "
+         "carries no such value"},
         {"int channel bound to a string operation",
-         {{"scenes/a.json", WithListener("IntListener", "Score", R"({"target": "/S", "operation": "Say"})")}},
+         {{"scenes/a.json",
+           WithListener("IntListener", "Score", R"({"target": "/S", "operation": "Say"})")}},
          "takes a string, but the IntEvent channel carries an integer"},
         {"stored value of the wrong kind",
-         {{"scenes/a.json", WithListener("VoidListener", "Started", R"({"target": "/S", "operation": "IncreaseScoreBy", "value": "ten"})")}},
-         "/fields/response/0/value: operation 'IncreaseScoreBy' of CtScorer takes an integer: expected an integer, found a string"},
+         {{"scenes/a.json",
+           WithListener("VoidListener", "Started",
+                        R"({"target": "/S", "operation": "IncreaseScoreBy", "value": "ten"})")}},
+         "/fields/response/0/value: operation 'IncreaseScoreBy' of CtScorer takes an integer: "
+         "expected an integer, found a string"},
         {"stored value for an operation without argument",
-         {{"scenes/a.json", WithListener("VoidListener", "Started", R"({"target": "/S", "operation": "Reset", "value": 1})")}},
+         {{"scenes/a.json", WithListener("VoidListener", "Started",
+                                         R"({"target": "/S", "operation": "Reset", "value": 1})")}},
          "operation 'Reset' of CtScorer takes no value"},
         {"listener on a channel of another kind",
-         {{"scenes/a.json", WithListener("IntListener", "Started", R"({"target": "/S", "operation": "Reset"})")}},
+         {{"scenes/a.json",
+           WithListener("IntListener", "Started", R"({"target": "/S", "operation": "Reset"})")}},
          "channel 'Started' is a VoidEvent; the field takes a channel of kind IntEvent"},
-        {"unknown layer name", {{"scenes/a.json", Scene(R"({"name": "A", "layer": "Nowhere"})")}}, "unknown layer 'Nowhere'"},
-        {"layer out of range", {{"scenes/a.json", Scene(R"({"name": "A", "layer": 40})")}}, "layer 40 out of range 0 to 31"},
-        {"object without a name", {{"scenes/a.json", Scene(R"({"tag": "X"})")}}, "/objects/0: missing \"name\""},
-        {"unknown asset kind", {{"channels.json", R"({"channels": {"Score": "IntEvnt"}})"}},
+        {"unknown layer name",
+         {{"scenes/a.json", Scene(R"({"name": "A", "layer": "Nowhere"})")}},
+         "unknown layer 'Nowhere'"},
+        {"layer out of range",
+         {{"scenes/a.json", Scene(R"({"name": "A", "layer": 40})")}},
+         "layer 40 out of range 0 to 31"},
+        {"object without a name",
+         {{"scenes/a.json", Scene(R"({"tag": "X"})")}},
+         "/objects/0: missing \"name\""},
+        {"unknown asset kind",
+         {{"channels.json", R"({"channels": {"Score": "IntEvnt"}})"}},
          "content/channels.json: /channels/Score: unknown asset kind 'IntEvnt'"},
-        {"component type used as a channel kind", {{"channels.json", R"({"channels": {"Score": "CtScorer"}})"}},
+        {"component type used as a channel kind",
+         {{"channels.json", R"({"channels": {"Score": "CtScorer"}})"}},
          "unknown asset kind 'CtScorer'"},
-        {"scene path leaving the folder", {{"scenes.json", R"({"scenes": ["../x.json"]})"}},
+        {"scene path leaving the folder",
+         {{"scenes.json", R"({"scenes": ["../x.json"]})"}},
          "content/scenes.json: /scenes/0: path '../x.json' leaves the content folder"},
-        {"absolute scene path", {{"scenes.json", R"({"scenes": ["/etc/hostname"]})"}}, "absolute path '/etc/hostname'"},
-        {"missing scene file", {{"scenes.json", R"({"scenes": ["scenes/none.json"]})"}},
+        {"absolute scene path",
+         {{"scenes.json", R"({"scenes": ["/etc/hostname"]})"}},
+         "absolute path '/etc/hostname'"},
+        {"missing scene file",
+         {{"scenes.json", R"({"scenes": ["scenes/none.json"]})"}},
          "/scenes/0: file not found: content/scenes/none.json"},
-        {"too deep nesting", {{"scenes/a.json", R"({"objects": )" + Nested(200) + "}"}},
+        {"too deep nesting",
+         {{"scenes/a.json", R"({"objects": )" + Nested(200) + "}"}},
          "content/scenes/a.json: nested deeper than 64 levels"},
-        {"too big file", {{"scenes/a.json", Scene("") + std::string(5u << 20, ' ')}}, "file too big"},
+        {"too many objects",
+         {{"scenes/a.json",
+           [] {
+               std::string objects = R"({"name": "A"})";
+               for (int i = 0; i < content::kMaxObjectsPerBuild; ++i)
+                   objects += R"(, {"name": "A"})";
+               return Scene(objects);
+           }()}},
+         "/objects/20000: more than 20000 objects in one scene or instance"},
+        {"too big file",
+         {{"scenes/a.json", Scene("") + std::string(5u << 20, ' ')}},
+         "file too big"},
         {"invalid JSON with its line",
          {{"scenes/a.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n"}},
          "content/scenes/a.json: invalid JSON: parse error at line 3"},
@@ -448,8 +551,9 @@ TEST_F(ContentTest, SymlinkLeavingTheFolderIsRefused) {
 TEST_F(ContentTest, PrefabCheckedAloneLeavesScenePathsToItsPlacement) {
     TempContent t;
     WriteBase(t);
-    t.Write("prefabs/aimed.json",
-            R"({"name": "Aimed", "components": [{"type": "CtTuning", "fields": {"target": "/Hud", "anchor": "../Holder"}}]})");
+    t.Write(
+        "prefabs/aimed.json",
+        R"({"name": "Aimed", "components": [{"type": "CtTuning", "fields": {"target": "/Hud", "anchor": "../Holder"}}]})");
     EXPECT_EQ(Join(content::ValidateFiles(t.root(), {t.root() / "prefabs/aimed.json"})), "");
 
     std::vector<Problem> problems;
@@ -480,9 +584,26 @@ TEST_F(ContentTest, RandomlyDamagedScenesNeverCrash) {
         for (; !p.empty(); p = p.parent_pointer()) pointers.push_back(p);
     }
     const std::vector<nlohmann::json> junk = {
-        nullptr, true, -1, 0, 3.5, 1e300, 99999999999, "", "/", "..", "/Hud", "./..", "Score",
-        "Started", "food", nlohmann::json::array(), nlohmann::json::object(), {1, 2, 3},
-        {{"prefab", "food"}}, {{"target", "/Hud/Score"}, {"operation", "Say"}, {"value", 1}}};
+        nullptr,
+        true,
+        -1,
+        0,
+        3.5,
+        1e300,
+        99999999999,
+        "",
+        "/",
+        "..",
+        "/Hud",
+        "./..",
+        "Score",
+        "Started",
+        "food",
+        nlohmann::json::array(),
+        nlohmann::json::object(),
+        {1, 2, 3},
+        {{"prefab", "food"}},
+        {{"target", "/Hud/Score"}, {"operation", "Say"}, {"value", 1}}};
 
     TempContent t;
     t.CopyFrom(Fixture("basic"));
@@ -494,8 +615,10 @@ TEST_F(ContentTest, RandomlyDamagedScenesNeverCrash) {
             for (int k = 0; k < 3; ++k) {
                 size_t at = rng() % text.size();
                 const char alphabet[] = "{}[]\",:0-./a ";
-                if (rng() % 2) text.erase(at, 1);
-                else text.insert(at, 1, alphabet[rng() % (sizeof(alphabet) - 1)]);
+                if (rng() % 2)
+                    text.erase(at, 1);
+                else
+                    text.insert(at, 1, alphabet[rng() % (sizeof(alphabet) - 1)]);
             }
         } else {
             nlohmann::json damaged = doc;

@@ -49,8 +49,10 @@ void CheckSceneList(const Json& doc, const Loc& loc, const ContentFiles& files,
         }
         std::string path = list[i].get<std::string>();
         std::string why;
-        if (!files.Resolve(path, why)) problems.push_back(at.Because(why));
-        else if (!files.Exists(path)) problems.push_back(at.Because("file not found: " + files.Shown(path)));
+        if (!files.Resolve(path, why))
+            problems.push_back(at.Because(why));
+        else if (!files.Exists(path))
+            problems.push_back(at.Because("file not found: " + files.Shown(path)));
         scenes.push_back(path);
     }
 }
@@ -70,12 +72,12 @@ void CheckChannels(const Json& doc, const Loc& loc, const Registry& registry,
             problems.push_back(at.Because("a channel needs a name"));
             continue;
         }
-        const Json& spec = it.value();
-        const Json* kind = &spec;
-        if (spec.is_object()) {
-            OnlyKeys(spec, {"kind", "color", "texture"}, at, problems);
-            auto k = spec.find("kind");
-            if (k == spec.end()) {
+        const Json& declared = it.value();
+        const Json* kind = &declared;
+        if (declared.is_object()) {
+            OnlyKeys(declared, {"kind", "color", "texture"}, at, problems);
+            auto k = declared.find("kind");
+            if (k == declared.end()) {
                 problems.push_back(at.Because("missing \"kind\""));
                 continue;
             }
@@ -93,13 +95,15 @@ void CheckChannels(const Json& doc, const Loc& loc, const Registry& registry,
         ChannelDecl decl;
         decl.kind = type;
         bool sprite = type->type == typeid(Sprite);
-        if (spec.is_object()) {
-            if (auto c = spec.find("color"); c != spec.end()) {
+        if (declared.is_object()) {
+            if (auto c = declared.find("color"); c != declared.end()) {
                 std::string why;
-                if (!sprite) problems.push_back((at / "color").Because("only a Sprite has a colour"));
-                else if (!ReadColor(*c, decl.color, why)) problems.push_back((at / "color").Because(why));
+                if (!sprite)
+                    problems.push_back((at / "color").Because("only a Sprite has a colour"));
+                else if (!ReadColor(*c, decl.color, why))
+                    problems.push_back((at / "color").Because(why));
             }
-            if (auto t = spec.find("texture"); t != spec.end()) {
+            if (auto t = declared.find("texture"); t != declared.end()) {
                 std::string why;
                 if (!sprite) {
                     problems.push_back((at / "texture").Because("only a Sprite has a texture"));
@@ -109,7 +113,8 @@ void CheckChannels(const Json& doc, const Loc& loc, const Registry& registry,
                     problems.push_back((at / "texture").Because(why));
                 } else if (!files.Exists(t->get<std::string>())) {
                     problems.push_back(
-                        (at / "texture").Because("file not found: " + files.Shown(t->get<std::string>())));
+                        (at / "texture")
+                            .Because("file not found: " + files.Shown(t->get<std::string>())));
                 } else {
                     decl.texture = t->get<std::string>();
                 }
@@ -167,7 +172,8 @@ void BuildSceneDoc(SceneBuilder& builder, const Json& doc, const Loc& loc,
         problems.push_back((loc / "objects").Because("expected an array of objects"));
         return;
     }
-    for (size_t i = 0; i < objects.size(); ++i) builder.BuildEntry(objects[i], loc / "objects" / i, nullptr);
+    for (size_t i = 0; i < objects.size(); ++i)
+        builder.BuildEntry(objects[i], loc / "objects" / i, nullptr);
 }
 
 // Leaves what a failed or trial build made inert: no component of it ever wakes, and it goes at
@@ -211,7 +217,8 @@ std::unique_ptr<Content> Content::Load(fs::path root, std::vector<Problem>& prob
             CheckChannels(*doc, channels, registry, files, t.channels, t.channelProblems);
     if (files.Exists("physics.json")) {
         std::vector<Problem> ignored;  // the physics settings report their own problems
-        if (const Json* doc = files.Read("physics.json", Loc{files.Shown("physics.json"), ""}, ignored))
+        if (const Json* doc =
+                files.Read("physics.json", Loc{files.Shown("physics.json"), ""}, ignored))
             ReadLayers(*doc, t.layers);
     }
     problems.insert(problems.end(), t.listProblems.begin(), t.listProblems.end());
@@ -227,9 +234,15 @@ std::unique_ptr<Content> Content::Open(fs::path root, std::vector<Problem>& prob
     return c;
 }
 
-const fs::path& Content::root() const { return files_->root(); }
-int Content::sceneCount() const { return int(tables_->scenes.size()); }
-const std::string& Content::scenePath(int index) const { return tables_->scenes.at(size_t(index)); }
+const fs::path& Content::root() const {
+    return files_->root();
+}
+int Content::sceneCount() const {
+    return int(tables_->scenes.size());
+}
+const std::string& Content::scenePath(int index) const {
+    return tables_->scenes.at(size_t(index));
+}
 
 std::map<std::string, std::string> Content::channelKinds() const {
     std::map<std::string, std::string> out;
@@ -239,11 +252,11 @@ std::map<std::string, std::string> Content::channelKinds() const {
 
 void Content::CreateAssets(Engine& engine) const {
     for (const auto& [name, decl] : tables_->channels) {
-        Asset* asset = engine.assets().Find(name);
-        if (!asset) asset = &engine.assets().Add(name, decl.kind->make());
-        // An asset of another kind under the same name stays as it is (components may point at
-        // it); fields that name it are reported when a scene is built.
-        if (auto* sprite = dynamic_cast<Sprite*>(asset); sprite && decl.kind->type == typeid(Sprite)) {
+        // An asset already there is kept as it is, whatever its kind: components may point at
+        // it, and fields that name it with the wrong kind are reported when a scene is built.
+        if (engine.assets().Find(name)) continue;
+        Asset& asset = engine.assets().Add(name, decl.kind->make());
+        if (auto* sprite = dynamic_cast<Sprite*>(&asset)) {
             sprite->r = decl.color.r;
             sprite->g = decl.color.g;
             sprite->b = decl.color.b;
@@ -335,8 +348,8 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
         if (rel.rfind("prefabs/", 0) == 0) {
             fs::path p(rel);
             if (p.parent_path() != "prefabs" || p.extension() != ".json") {
-                problems.push_back({files_->Shown(rel), "",
-                                    "a prefab is a .json file directly in prefabs/"});
+                problems.push_back(
+                    {files_->Shown(rel), "", "a prefab is a .json file directly in prefabs/"});
                 return problems;
             }
             return ValidatePrefab(p.stem().string());
@@ -375,7 +388,8 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
 
 std::vector<Problem> Content::ValidateAll() {
     std::vector<Problem> problems = tables_->listProblems;
-    problems.insert(problems.end(), tables_->channelProblems.begin(), tables_->channelProblems.end());
+    problems.insert(problems.end(), tables_->channelProblems.begin(),
+                    tables_->channelProblems.end());
     std::set<std::string> seen;
     for (const std::string& scene : tables_->scenes) {
         if (scene.empty() || !seen.insert(scene).second || !files_->Exists(scene)) continue;

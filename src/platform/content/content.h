@@ -39,16 +39,16 @@ struct Problem {
 
 // Limits that keep bad or hostile content from exhausting memory or the stack.
 inline constexpr std::uintmax_t kMaxFileBytes = 4u << 20;  // per file
-inline constexpr int kMaxJsonDepth = 64;                  // nesting of arrays and objects
-inline constexpr size_t kMaxJsonValues = 1u << 20;        // values per file
-inline constexpr int kMaxObjectsPerBuild = 20000;         // scene objects per scene or instance
-inline constexpr int kMaxPrefabNesting = 8;               // prefabs inside prefabs
+inline constexpr int kMaxJsonDepth = 64;                   // nesting of arrays and objects
+inline constexpr size_t kMaxJsonValues = 1u << 20;         // values per file
+inline constexpr int kMaxObjectsPerBuild = 20000;          // scene objects per scene or instance
+inline constexpr int kMaxPrefabNesting = 8;                // prefabs inside prefabs
 
 class ContentFiles;
 struct ContentTables;
 
 class Content {
-public:
+  public:
     // Reads scenes.json, channels.json and physics.json (the last two may be absent). Returns
     // nothing if any of them has a problem (all are added to `problems`). Scenes and prefabs
     // are read when they are built or validated.
@@ -66,9 +66,9 @@ public:
     // Channel names with their kinds, as channels.json declares them.
     std::map<std::string, std::string> channelKinds() const;
 
-    // Creates every channel and sprite asset of channels.json in engine.assets(). Assets that
-    // already exist under the same name and kind are kept (their subscribers too), so this may
-    // be called again; assets outlive scenes.
+    // Creates every channel and sprite asset of channels.json in engine.assets(). An asset
+    // that already exists under a name is kept as it is (with its subscribers), so this may be
+    // called again; assets outlive scenes. BuildScene and Instantiate call it.
     void CreateAssets(Engine& engine) const;
 
     // Builds scene `index` into the engine (normally empty: Engine::LoadScene clears it first).
@@ -90,7 +90,7 @@ public:
     // Checks scenes.json, channels.json, every listed scene and every prefab.
     std::vector<Problem> ValidateAll();
 
-private:
+  private:
     Content(std::filesystem::path root, const Registry& registry);
     std::vector<Problem> ValidateScene(const std::string& relative);
     std::vector<Problem> ValidatePrefab(const std::string& name);

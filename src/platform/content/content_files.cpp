@@ -15,9 +15,12 @@ std::string EscapePointerKey(const std::string& key) {
     std::string out;
     out.reserve(key.size());
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -30,7 +33,9 @@ struct TooMany {};
 Loc Loc::operator/(const std::string& key) const {
     return Loc{file, pointer + "/" + EscapePointerKey(key)};
 }
-Loc Loc::operator/(size_t index) const { return Loc{file, pointer + "/" + std::to_string(index)}; }
+Loc Loc::operator/(size_t index) const {
+    return Loc{file, pointer + "/" + std::to_string(index)};
+}
 
 std::string Problem::ToString() const {
     std::string s = file;
@@ -45,7 +50,8 @@ std::optional<Json> ParseJson(const std::string& text, const std::string& file,
     // The parser itself is iterative; the depth cap protects everything that walks the
     // document afterwards, the value cap bounds memory.
     Json::parser_callback_t limit = [&values](int depth, Json::parse_event_t event, Json&) {
-        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
+        if (event == Json::parse_event_t::object_start ||
+            event == Json::parse_event_t::array_start) {
             if (depth >= kMaxJsonDepth) throw TooDeep{};
         }
         if (event != Json::parse_event_t::key && event != Json::parse_event_t::object_end &&
@@ -85,9 +91,9 @@ std::optional<Json> ReadJsonFile(const fs::path& path, const std::string& shownA
         return std::nullopt;
     }
     if (size > kMaxFileBytes) {
-        problems.push_back({shownAs, "", "file too big: " + std::to_string(size) +
-                                             " bytes, the limit is " +
-                                             std::to_string(kMaxFileBytes)});
+        problems.push_back({shownAs, "",
+                            "file too big: " + std::to_string(size) + " bytes, the limit is " +
+                                std::to_string(kMaxFileBytes)});
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
@@ -116,7 +122,8 @@ std::string ContentFiles::Shown(const std::string& relative) const {
 
 std::optional<std::string> ContentFiles::PathError(const std::string& relative) {
     if (relative.empty()) return "empty path";
-    if (relative.front() == '/') return "absolute path '" + relative + "': paths are relative to the content folder";
+    if (relative.front() == '/')
+        return "absolute path '" + relative + "': paths are relative to the content folder";
     for (char c : relative) {
         if (c == '\\') return "path '" + relative + "' uses '\\': separate folders with '/'";
         if (static_cast<unsigned char>(c) < 0x20) return "path contains a control character";
@@ -127,7 +134,8 @@ std::optional<std::string> ContentFiles::PathError(const std::string& relative) 
     return std::nullopt;
 }
 
-std::optional<fs::path> ContentFiles::Resolve(const std::string& relative, std::string& whyNot) const {
+std::optional<fs::path> ContentFiles::Resolve(const std::string& relative,
+                                              std::string& whyNot) const {
     if (auto e = PathError(relative)) {
         whyNot = *e;
         return std::nullopt;

@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/content/content.h"
 
@@ -36,7 +35,7 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& path, const std::s
                                  std::vector<Problem>& problems);
 
 class ContentFiles {
-public:
+  public:
     // `root` must exist; it is made canonical here.
     explicit ContentFiles(std::filesystem::path root);
 
@@ -59,7 +58,7 @@ public:
     // added to `problems` on every call, under `from` (where the file was named).
     const Json* Read(const std::string& relative, const Loc& from, std::vector<Problem>& problems);
 
-private:
+  private:
     struct Entry {
         std::string whyNot;  // the path is unsafe or names no file
         std::optional<Json> doc;

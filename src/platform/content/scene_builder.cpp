@@ -11,26 +11,33 @@ namespace gobble::content {
 namespace {
 
 constexpr const char* kEaseNames[kEaseCount] = {
-    "easeInQuad",    "easeOutQuad",    "easeInOutQuad",    "easeInCubic",   "easeOutCubic",
-    "easeInOutCubic", "easeInQuart",   "easeOutQuart",     "easeInOutQuart", "easeInQuint",
-    "easeOutQuint",  "easeInOutQuint", "easeInSine",       "easeOutSine",   "easeInOutSine",
-    "easeInExpo",    "easeOutExpo",    "easeInOutExpo",    "easeInCirc",    "easeOutCirc",
-    "easeInOutCirc", "linear",         "spring",           "easeInBounce",  "easeOutBounce",
-    "easeInOutBounce", "easeInBack",   "easeOutBack",      "easeInOutBack", "easeInElastic",
-    "easeOutElastic", "easeInOutElastic", "punch",
+    "easeInQuad",      "easeOutQuad",      "easeInOutQuad", "easeInCubic",    "easeOutCubic",
+    "easeInOutCubic",  "easeInQuart",      "easeOutQuart",  "easeInOutQuart", "easeInQuint",
+    "easeOutQuint",    "easeInOutQuint",   "easeInSine",    "easeOutSine",    "easeInOutSine",
+    "easeInExpo",      "easeOutExpo",      "easeInOutExpo", "easeInCirc",     "easeOutCirc",
+    "easeInOutCirc",   "linear",           "spring",        "easeInBounce",   "easeOutBounce",
+    "easeInOutBounce", "easeInBack",       "easeOutBack",   "easeInOutBack",  "easeInElastic",
+    "easeOutElastic",  "easeInOutElastic", "punch",
 };
 
 const char* TypeName(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -46,11 +53,11 @@ bool ReadNumber(const Json& v, double& out) {
 
 bool ReadFloat(const Json& v, float& out, std::string& why) {
     double d;
-    if (!ReadNumber(v, d)) {
+    if (!v.is_number()) {
         why = Expected("a number", v);
         return false;
     }
-    if (std::fabs(d) > double(FLT_MAX)) {
+    if (!ReadNumber(v, d) || std::fabs(d) > double(FLT_MAX)) {
         why = "number out of range";
         return false;
     }
@@ -61,8 +68,9 @@ bool ReadFloat(const Json& v, float& out, std::string& why) {
 bool ReadInt(const Json& v, int& out, std::string& why) {
     double d;
     if (v.is_number_integer()) {
-        if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX)
-                                   : (v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN)) {
+        if (v.is_number_unsigned()
+                ? v.get<uint64_t>() > uint64_t(INT32_MAX)
+                : (v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN)) {
             why = "integer out of range";
             return false;
         }
@@ -212,7 +220,8 @@ bool ValidPrefabName(const std::string& n) {
 
 std::string PathOf(const SceneObject& o) {
     std::string path;
-    for (const Transform* t = &o.transform(); t; t = t->parent()) path = "/" + t->object().name() + path;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        path = "/" + t->object().name() + path;
     return path;
 }
 
@@ -248,7 +257,8 @@ SceneObject* SceneBuilder::BuildEntry(const Json& entry, const Loc& loc, Transfo
     return o;
 }
 
-SceneObject* SceneBuilder::BuildPrefab(const std::string& name, const Loc& from, Transform* parent) {
+SceneObject* SceneBuilder::BuildPrefab(const std::string& name, const Loc& from,
+                                       Transform* parent) {
     Json entry = {{"prefab", name}};
     SceneObject* o = BuildInstance(entry, from, parent);
     if (o) {
@@ -286,7 +296,8 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
         if (!c->is_array()) {
             Report(loc / "components", Expected("an array of components", *c));
         } else {
-            for (size_t i = 0; i < c->size(); ++i) BuildComponent(o, (*c)[i], loc / "components" / i);
+            for (size_t i = 0; i < c->size(); ++i)
+                BuildComponent(o, (*c)[i], loc / "components" / i);
         }
     }
     if (auto ch = entry.find("children"); ch != entry.end()) {
@@ -326,7 +337,8 @@ SceneObject* SceneBuilder::BuildInstance(const Json& entry, const Loc& loc, Tran
     }
     std::string relative = "prefabs/" + name + ".json";
     if (!files_.Exists(relative)) {
-        Report(loc / "prefab", "unknown prefab '" + name + "' (no file " + files_.Shown(relative) + ")");
+        Report(loc / "prefab",
+               "unknown prefab '" + name + "' (no file " + files_.Shown(relative) + ")");
         return nullptr;
     }
     const Json* doc = files_.Read(relative, loc / "prefab", problems_);
@@ -363,10 +375,9 @@ void SceneBuilder::ApplyOverrides(SceneObject& o, const Json& ov, const Loc& loc
     ApplyObjectKeys(o, ov, loc, true, prefab);
     if (auto c = ov.find("components"); c != ov.end()) {
         if (!c->is_object()) {
-            Report(loc / "components",
-                   Expected("an object of component types to fields, "
-                            "e.g. {\"Collectible\": {\"cheeseON\": true}}",
-                            *c));
+            Report(loc / "components", Expected("an object of component types to fields, "
+                                                "e.g. {\"Collectible\": {\"cheeseON\": true}}",
+                                                *c));
         } else {
             for (auto it = c->begin(); it != c->end(); ++it) {
                 Loc at = loc / "components" / it.key();
@@ -421,7 +432,8 @@ void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc&
             o.SetTag(t->get<std::string>());
     }
     if (auto l = entry.find("layer"); l != entry.end()) ApplyLayer(o, *l, loc / "layer");
-    if (auto t = entry.find("transform"); t != entry.end()) ApplyTransform(o, *t, loc / "transform");
+    if (auto t = entry.find("transform"); t != entry.end())
+        ApplyTransform(o, *t, loc / "transform");
     static const std::pair<const char*, const char*> kSections[] = {
         {"collider", "Collider"}, {"rigidBody", "RigidBody"}, {"mesh", "MeshRenderer"}};
     for (const auto& [key, typeName] : kSections) {
@@ -456,16 +468,22 @@ void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t, const Loc& loc)
     std::string why;
     Vec3 v;
     if (auto p = t.find("position"); p != t.end()) {
-        if (ReadVec3(*p, v, why)) o.transform().SetLocalPosition(v);
-        else Report(loc / "position", why);
+        if (ReadVec3(*p, v, why))
+            o.transform().SetLocalPosition(v);
+        else
+            Report(loc / "position", why);
     }
     if (auto r = t.find("rotation"); r != t.end()) {
-        if (ReadVec3(*r, v, why)) o.transform().SetLocalRotation(math::Euler(v));
-        else Report(loc / "rotation", why + " (Euler angles in degrees)");
+        if (ReadVec3(*r, v, why))
+            o.transform().SetLocalRotation(math::Euler(v));
+        else
+            Report(loc / "rotation", why + " (Euler angles in degrees)");
     }
     if (auto s = t.find("scale"); s != t.end()) {
-        if (ReadVec3(*s, v, why)) o.transform().SetLocalScale(v);
-        else Report(loc / "scale", why);
+        if (ReadVec3(*s, v, why))
+            o.transform().SetLocalScale(v);
+        else
+            Report(loc / "scale", why);
     }
 }
 
@@ -496,7 +514,8 @@ Component* SceneBuilder::AddComponent(SceneObject& o, const TypeDescriptor& type
     }
     Component& c = type.add(o);
     recordOf_[&c] = records_.size();
-    records_.push_back(Record{&c, &type, placements_.empty() ? loc : placements_.front(), {}, {}, {}});
+    records_.push_back(
+        Record{&c, &type, placements_.empty() ? loc : placements_.front(), {}, {}, {}});
     return &c;
 }
 
@@ -569,20 +588,38 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
     bool ok = true;
     switch (f.kind) {
         case FieldKind::Bool:
-            if (v.is_boolean()) *static_cast<bool*>(at) = v.get<bool>();
-            else ok = false, why = Expected("a boolean", v);
+            if (v.is_boolean())
+                *static_cast<bool*>(at) = v.get<bool>();
+            else
+                ok = false, why = Expected("a boolean", v);
             break;
-        case FieldKind::Int: ok = ReadInt(v, *static_cast<int*>(at), why); break;
-        case FieldKind::Float: ok = ReadFloat(v, *static_cast<float*>(at), why); break;
+        case FieldKind::Int:
+            ok = ReadInt(v, *static_cast<int*>(at), why);
+            break;
+        case FieldKind::Float:
+            ok = ReadFloat(v, *static_cast<float*>(at), why);
+            break;
         case FieldKind::String:
-            if (v.is_string()) *static_cast<std::string*>(at) = v.get<std::string>();
-            else ok = false, why = Expected("a string", v);
+            if (v.is_string())
+                *static_cast<std::string*>(at) = v.get<std::string>();
+            else
+                ok = false, why = Expected("a string", v);
             break;
-        case FieldKind::Vec2: ok = ReadVec2(v, *static_cast<Vec2*>(at), why); break;
-        case FieldKind::Vec3: ok = ReadVec3(v, *static_cast<Vec3*>(at), why); break;
-        case FieldKind::Color: ok = ReadColor(v, *static_cast<Color*>(at), why); break;
-        case FieldKind::Ease: ok = ReadEase(v, *static_cast<Ease*>(at), why); break;
-        case FieldKind::AssetRef: SetAsset(c, f, v, loc); return;
+        case FieldKind::Vec2:
+            ok = ReadVec2(v, *static_cast<Vec2*>(at), why);
+            break;
+        case FieldKind::Vec3:
+            ok = ReadVec3(v, *static_cast<Vec3*>(at), why);
+            break;
+        case FieldKind::Color:
+            ok = ReadColor(v, *static_cast<Color*>(at), why);
+            break;
+        case FieldKind::Ease:
+            ok = ReadEase(v, *static_cast<Ease*>(at), why);
+            break;
+        case FieldKind::AssetRef:
+            SetAsset(c, f, v, loc);
+            return;
         case FieldKind::ObjectRef:
         case FieldKind::TransformRef:
         case FieldKind::ComponentRef:
@@ -659,7 +696,8 @@ void SceneBuilder::SetAsset(Component& c, const FieldInfo& f, const Json& v, con
 void SceneBuilder::Defer(PendingRef ref) {
     auto key = std::make_pair(ref.component, ref.field);
     // An override replaces what the prefab said.
-    if (auto it = pendingOf_.find(key); it != pendingOf_.end()) pending_[it->second].replaced = true;
+    if (auto it = pendingOf_.find(key); it != pendingOf_.end())
+        pending_[it->second].replaced = true;
     pendingOf_[key] = pending_.size();
     pending_.push_back(std::move(ref));
 }
@@ -686,7 +724,8 @@ SceneObject* SceneBuilder::Lookup(const std::string& path, SceneObject& base, co
     bool first = true;
     while (true) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part.empty()) {
             if (slash == std::string::npos && !first) break;  // a trailing '/'
             Report(loc, "bad path '" + path + "': empty name between '/'");
@@ -760,7 +799,8 @@ void SceneBuilder::Finish() {
             ResolveResponse(p);
         else
             ResolveRef(p);
-        if (problems_.size() > before) records_[recordOf_.at(p.component)].faulty.insert(p.field->name);
+        if (problems_.size() > before)
+            records_[recordOf_.at(p.component)].faulty.insert(p.field->name);
     }
     CheckRequired();
 }
@@ -783,16 +823,21 @@ void SceneBuilder::ResolveRef(const PendingRef& p) {
         return;
     }
     if (p.value->is_null()) {
-        if (f.kind == FieldKind::ComponentRef) f.setComponent(*p.component, nullptr);
-        else if (f.kind == FieldKind::ObjectRef) *static_cast<Ref<SceneObject>*>(at) = nullptr;
-        else *static_cast<Ref<Transform>*>(at) = nullptr;
+        if (f.kind == FieldKind::ComponentRef)
+            f.setComponent(*p.component, nullptr);
+        else if (f.kind == FieldKind::ObjectRef)
+            *static_cast<Ref<SceneObject>*>(at) = nullptr;
+        else
+            *static_cast<Ref<Transform>*>(at) = nullptr;
         return;
     }
     SceneObject* o = LookupPathValue(*p.value, *p.base, p.loc, unchecked);
     if (unchecked) record.unchecked.insert(f.name);
     if (!o) return;
     switch (f.kind) {
-        case FieldKind::ObjectRef: *static_cast<Ref<SceneObject>*>(at) = Ref<SceneObject>(o); break;
+        case FieldKind::ObjectRef:
+            *static_cast<Ref<SceneObject>*>(at) = Ref<SceneObject>(o);
+            break;
         case FieldKind::TransformRef:
             *static_cast<Ref<Transform>*>(at) = Ref<Transform>(&o->transform());
             break;
@@ -804,7 +849,8 @@ void SceneBuilder::ResolveRef(const PendingRef& p) {
                               (want ? want->name : std::string("component of the field's type")));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -845,7 +891,8 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
             }
             const TypeDescriptor* type = registry_.Find(cn->get<std::string>());
             if (!type || type->isAsset) {
-                Report(loc / "component", "unknown component type '" + cn->get<std::string>() + "'");
+                Report(loc / "component",
+                       "unknown component type '" + cn->get<std::string>() + "'");
                 continue;
             }
             comp = FindComponent(*o, type->name);
@@ -887,8 +934,10 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
                     ok = false;
                     break;
                 case ArgKind::Bool:
-                    if (value->is_boolean()) binding.stored = value->get<bool>();
-                    else ok = false, why = Expected("a boolean", *value);
+                    if (value->is_boolean())
+                        binding.stored = value->get<bool>();
+                    else
+                        ok = false, why = Expected("a boolean", *value);
                     break;
                 case ArgKind::Int: {
                     int n;
@@ -901,8 +950,10 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
                     break;
                 }
                 case ArgKind::String:
-                    if (value->is_string()) binding.stored = value->get<std::string>();
-                    else ok = false, why = Expected("a string", *value);
+                    if (value->is_string())
+                        binding.stored = value->get<std::string>();
+                    else
+                        ok = false, why = Expected("a string", *value);
                     break;
                 case ArgKind::Vec2: {
                     Vec2 x;
@@ -932,11 +983,13 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
                 if (!why.empty()) Report(vloc, opText + " takes " + ToString(op->arg) + ": " + why);
                 continue;
             }
-        } else if (op->arg != ArgKind::None && p.payload != typeid(void) && op->argType != p.payload) {
+        } else if (op->arg != ArgKind::None && p.payload != typeid(void) &&
+                   op->argType != p.payload) {
             std::string carries = Describe(p.payload);
             Report(loc / "operation",
                    opText + " takes " + ToString(op->arg) + ", but the " + p.channelKind +
-                       (carries.empty() ? " channel carries no such value" : " channel carries " + carries) +
+                       (carries.empty() ? " channel carries no such value"
+                                        : " channel carries " + carries) +
                        "; give the binding a \"value\" or bind an operation that fits");
             continue;
         }
@@ -957,13 +1010,14 @@ void SceneBuilder::CheckRequired() {
             } else if (f.kind == FieldKind::Response) {
                 set = !static_cast<ResponseList*>(f.address(*r.component))->bindings.empty();
             } else if (f.kind == FieldKind::ObjectRefList) {
-                set = !static_cast<std::vector<Ref<SceneObject>>*>(f.address(*r.component))->empty();
+                set =
+                    !static_cast<std::vector<Ref<SceneObject>>*>(f.address(*r.component))->empty();
             } else {
                 set = r.assigned.count(f.name) > 0;
             }
             if (!set)
-                Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +
-                                  f.name + " is required but not set");
+                Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name +
+                                  "." + f.name + " is required but not set");
         }
     }
 }

@@ -35,7 +35,7 @@ struct ContentTables {
 enum class PathScope { Full, WithinBuild };
 
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(Engine& engine, const Registry& registry, const ContentTables& tables,
                  ContentFiles& files, std::vector<Problem>& problems, PathScope scope);
 
@@ -50,11 +50,11 @@ public:
     // The objects built at the top (children of the parent given, or roots).
     const std::vector<SceneObject*>& built() const { return top_; }
 
-private:
+  private:
     struct Record {
         Component* component;
         const TypeDescriptor* type;
-        Loc loc;         // where the component (or the prefab instance holding it) is placed
+        Loc loc;  // where the component (or the prefab instance holding it) is placed
         std::set<std::string> assigned;   // fields the data gives
         std::set<std::string> unchecked;  // references that cannot be checked here
         std::set<std::string> faulty;     // fields with a reported problem
@@ -64,7 +64,7 @@ private:
         const FieldInfo* field;
         const Json* value;
         Loc loc;
-        SceneObject* base;  // relative paths start here
+        SceneObject* base;                       // relative paths start here
         std::type_index payload = typeid(void);  // Response: the listener channel's payload
         std::string channelKind;
         bool replaced = false;
@@ -84,8 +84,8 @@ private:
     void ApplyFields(Component& c, const TypeDescriptor& type, const Json& fields, const Loc& loc);
     void SetField(Component& c, const TypeDescriptor& type, const FieldInfo& f, const Json& v,
                   const Loc& loc);
-    void SetFieldValue(Component& c, const TypeDescriptor& type, const FieldInfo& f,
-                       const Json& v, const Loc& loc);
+    void SetFieldValue(Component& c, const TypeDescriptor& type, const FieldInfo& f, const Json& v,
+                       const Loc& loc);
     void SetAsset(Component& c, const FieldInfo& f, const Json& v, const Loc& loc);
     void Defer(PendingRef ref);
 
@@ -93,7 +93,8 @@ private:
     void ResolveResponse(const PendingRef& p);
     // The object `path` names from `base`; nullptr with a problem, or nullptr with `unchecked`
     // set when the path leaves the build and cannot be checked here.
-    SceneObject* Lookup(const std::string& path, SceneObject& base, const Loc& loc, bool& unchecked);
+    SceneObject* Lookup(const std::string& path, SceneObject& base, const Loc& loc,
+                        bool& unchecked);
     SceneObject* LookupPathValue(const Json& v, SceneObject& base, const Loc& loc, bool& unchecked);
     void CheckRequired();
     bool CountObject(const Loc& loc);
