@@ -1,3 +1,5 @@
+#include "platform/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "support/alloc_counter.h"
 
@@ -26,7 +27,7 @@ struct Recorder : Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     std::vector<std::string> log;
 
@@ -54,7 +55,9 @@ protected:
         for (int i = 0; i < frames; ++i) engine.Step(dt);
     }
 
-    int Count(const std::string& line) const { return int(std::count(log.begin(), log.end(), line)); }
+    int Count(const std::string& line) const {
+        return int(std::count(log.begin(), log.end(), line));
+    }
 };
 
 // ---- trigger reports ----
@@ -90,8 +93,7 @@ TEST_P(TriggerPassTest, BodyPassingThroughATriggerEntersOnceAndLeavesOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TriggerPassTest,
                          ::testing::Values(PassCase{"sphere", "box"}, PassCase{"box", "box"},
-                                           PassCase{"capsule", "box"},
-                                           PassCase{"sphere", "sphere"},
+                                           PassCase{"capsule", "box"}, PassCase{"sphere", "sphere"},
                                            PassCase{"box", "capsule"}));
 
 TEST_F(PhysicsTest, CollidersWithoutBodiesMeetTriggers) {
@@ -155,10 +157,18 @@ TEST_P(TriggerRemovalTest, ColliderGoneWhileInsideSendsNoLeave) {
 
     Collider& c = *thing.GetComponent<Collider>();
     switch (GetParam()) {
-        case Removal::DestroyObject: engine.Destroy(thing); break;
-        case Removal::DeactivateObject: thing.SetActive(false); break;
-        case Removal::DisableCollider: c.SetEnabled(false); break;
-        case Removal::DestroyCollider: engine.Destroy(c); break;
+        case Removal::DestroyObject:
+            engine.Destroy(thing);
+            break;
+        case Removal::DeactivateObject:
+            thing.SetActive(false);
+            break;
+        case Removal::DisableCollider:
+            c.SetEnabled(false);
+            break;
+        case Removal::DestroyCollider:
+            engine.Destroy(c);
+            break;
     }
     Run(5 * kTick);
     EXPECT_TRUE(log.empty()) << log.front();
@@ -203,10 +213,10 @@ TEST_F(PhysicsTest, CallbacksMayRemoveAndAddColliders) {
 
     Run(kTick);
     // The zone sees each in creation order; a removed collider hears nothing more.
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "zone enter victim", "meddler saw victim",
-                       "zone enter doomed", "meddler saw doomed",
-                       "zone enter bystander", "meddler saw bystander", "bystander enter zone"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"zone enter victim", "meddler saw victim",
+                                             "zone enter doomed", "meddler saw doomed",
+                                             "zone enter bystander", "meddler saw bystander",
+                                             "bystander enter zone"}));
     log.clear();
     Run(kTick);
     // The collider added during the callbacks is found at the next tick, no leave is sent for
@@ -286,21 +296,21 @@ TEST_P(ForceTest, ChangesVelocityAsItsModeSays) {
 // Mass 2, solid sphere of radius 0.5: inertia 2/5 * 2 * 0.25 = 0.2.
 INSTANTIATE_TEST_SUITE_P(
     Modes, ForceTest,
-    ::testing::Values(
-        ForceCase{"impulse", false, Vec3(4, 0, -2), ForceMode::Impulse, Vec3(2, 0, -1),
-                  Vec3(2, 0, -1)},
-        ForceCase{"velocity change", false, Vec3(0, 3, 0), ForceMode::VelocityChange,
-                  Vec3(0, 3, 0), Vec3(0, 3, 0)},
-        ForceCase{"force", false, Vec3(10, 0, 0), ForceMode::Force, Vec3(0),
-                  Vec3(10 / 2.0f * kTick, 0, 0)},
-        ForceCase{"acceleration", false, Vec3(0, 0, 10), ForceMode::Acceleration, Vec3(0),
-                  Vec3(0, 0, 10 * kTick)},
-        ForceCase{"angular acceleration", true, Vec3(0, 100, 50), ForceMode::Acceleration,
-                  Vec3(0, 100 * kTick, 50 * kTick), Vec3(0, 100 * kTick, 50 * kTick)},
-        ForceCase{"torque", true, Vec3(0, 0, 1), ForceMode::Force, Vec3(0),
-                  Vec3(0, 0, 1 / 0.2f * kTick)},
-        ForceCase{"angular impulse", true, Vec3(0.2f, 0, 0), ForceMode::Impulse, Vec3(1, 0, 0),
-                  Vec3(1, 0, 0)}),
+    ::testing::Values(ForceCase{"impulse", false, Vec3(4, 0, -2), ForceMode::Impulse,
+                                Vec3(2, 0, -1), Vec3(2, 0, -1)},
+                      ForceCase{"velocity change", false, Vec3(0, 3, 0), ForceMode::VelocityChange,
+                                Vec3(0, 3, 0), Vec3(0, 3, 0)},
+                      ForceCase{"force", false, Vec3(10, 0, 0), ForceMode::Force, Vec3(0),
+                                Vec3(10 / 2.0f * kTick, 0, 0)},
+                      ForceCase{"acceleration", false, Vec3(0, 0, 10), ForceMode::Acceleration,
+                                Vec3(0), Vec3(0, 0, 10 * kTick)},
+                      ForceCase{"angular acceleration", true, Vec3(0, 100, 50),
+                                ForceMode::Acceleration, Vec3(0, 100 * kTick, 50 * kTick),
+                                Vec3(0, 100 * kTick, 50 * kTick)},
+                      ForceCase{"torque", true, Vec3(0, 0, 1), ForceMode::Force, Vec3(0),
+                                Vec3(0, 0, 1 / 0.2f * kTick)},
+                      ForceCase{"angular impulse", true, Vec3(0.2f, 0, 0), ForceMode::Impulse,
+                                Vec3(1, 0, 0), Vec3(1, 0, 0)}),
     [](const auto& info) {
         std::string n = info.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');
@@ -355,7 +365,9 @@ TEST_P(FallTest, DynamicBodyFallsAndRestsOnWhatIsBelow) {
     RigidBody& body = ball.AddComponent<RigidBody>();
     Run(3);
     EXPECT_NEAR(ball.transform().position().y, GetParam().expectedY, GetParam().tolerance);
-    if (GetParam().ground) EXPECT_NEAR(glm::length(body.velocity()), 0, 0.05f);
+    if (GetParam().ground) {
+        EXPECT_NEAR(glm::length(body.velocity()), 0, 0.05f);
+    }
 }
 
 // Free fall from 3: y = 3 - 9.81 * 9 / 2 = -41.1 (the fixed step lands a little lower).
@@ -376,6 +388,78 @@ TEST_F(PhysicsTest, RigidBodyAddedAtRunTimeTakesOverTheCollider) {
     EXPECT_EQ(engine.GetSubsystem<PhysicsWorld>().bodyCount(), 2);  // still one body for the crate
     Run(2);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // the box rests on its face
+}
+
+TEST_F(PhysicsTest, BodyWithATriggerAndASolidColliderStandsOnTheSolidOne) {
+    Volume("ground", Vec3(0, -0.5f, 0), "box", Vec3(20, 1, 20));
+    Volume("zone", Vec3(0, 0.5f, 0), "box", Vec3(1), true);
+    SceneObject& runner = Volume("runner", Vec3(0, 2, 0), "sphere", Vec3(3), true);
+    engine.BeginBatch();
+    runner.AddComponent<Collider>().shape = "sphere";  // diameter 1
+    runner.AddComponent<RigidBody>();
+    engine.EndBatch();
+    Run(2);
+    EXPECT_NEAR(runner.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Count("runner enter ground"), 1);  // the wide trigger reaches the ground
+    EXPECT_EQ(Count("zone enter runner"), 2);    // once for each of its volumes
+}
+
+TEST_F(PhysicsTest, BodyAddedInsideATriggerIsNotReportedAgain) {
+    // An item sitting in a zone is thrown off: it becomes a body without a second entry.
+    Volume("zone", Vec3(0), "box", Vec3(2), true);
+    SceneObject& item = Volume("item", Vec3(0), "sphere", Vec3(0.5f));
+    Run(kTick);
+    ASSERT_EQ(log.size(), 2u);
+    RigidBody& body = item.AddComponent<RigidBody>();
+    body.SetVelocity(Vec3(0, 0, -5));
+    body.AddTorque(Vec3(100, 0, 0), ForceMode::Acceleration);
+    body.AddForce(Vec3(0, -9.8f, 0), ForceMode::Impulse);
+    Run(kTick);
+    EXPECT_EQ(log.size(), 2u);
+    Run(1);
+    EXPECT_EQ(Count("zone exit item"), 1);
+    EXPECT_EQ(log.size(), 4u);
+}
+
+// Tumbles its body every frame with a torque that goes through the inertia.
+struct Tumble : Component {
+    void Update(float) override {
+        GetComponent<RigidBody>()->AddTorque(Vec3(3, -2, 1) + 5.0f * transform().right());
+    }
+};
+
+TEST_F(PhysicsTest, ItemThrownOffARidingPileFallsTumblingAndGoes) {
+    Volume("ground", Vec3(0, -0.5f, 0), "box", Vec3(20, 1, 20));
+    SceneObject& runner = engine.CreateObject("runner");
+    runner.AddComponent<RigidBody>().isKinematic = true;
+    SceneObject& fallen = engine.CreateObject("fallen");
+    SceneObject& item = Volume("item", Vec3(0, 2, 0), "box", Vec3(0.5f), true, &runner.transform());
+    for (int i = 0; i < 10; ++i) {
+        runner.transform().Translate(Vec3(0, 0, 0.1f), Space::World);
+        engine.Step(kTick);
+    }
+    Vec3 start = item.transform().position();
+    EXPECT_NEAR(start.z, 1.0f, 1e-4f);
+
+    RigidBody& body = item.AddComponent<RigidBody>();
+    item.transform().SetParent(&fallen.transform());
+    body.SetVelocity(Vec3(0, 0, 0.1f));
+    body.AddTorque(Vec3(40000, -45000, 100), ForceMode::Acceleration);
+    body.AddForce(Vec3(0, -9.8f, 0) - 5.0f * item.transform().forward(), ForceMode::Impulse);
+    item.AddComponent<Tumble>();
+    engine.Destroy(item, 2);
+    Quat turned = item.transform().rotation();
+    Run(0.5f);
+    // Thrown down and back, through the ground: its volume is a trigger.
+    EXPECT_LT(item.transform().position().y, start.y - 5);
+    EXPECT_LT(item.transform().position().z, start.z - 1);
+    EXPECT_LT(std::abs(glm::dot(item.transform().rotation(), turned)), 0.999f);
+    EXPECT_EQ(Count("item enter ground"), 1);
+    EXPECT_EQ(Count("item exit ground"), 1);
+    size_t heard = log.size();
+    Run(2);
+    EXPECT_EQ(engine.GetSubsystem<PhysicsWorld>().bodyCount(), 2);  // ground and runner
+    EXPECT_EQ(log.size(), heard);
 }
 
 TEST_F(PhysicsTest, SwitchingOffKinematicLetsTheBodyFallWhereThereIsNoGround) {
@@ -404,7 +488,8 @@ TEST_F(PhysicsTest, DynamicBodyUnderATransformedParentWritesItsWorldPose) {
     holder.transform().SetPosition(Vec3(10, 0, 0));
     holder.transform().SetRotation(math::AngleAxis(90, Vec3(0, 1, 0)));
     holder.transform().SetLocalScale(Vec3(2));
-    SceneObject& ball = Volume("ball", Vec3(0, 1, 0), "sphere", Vec3(0.5f), false, &holder.transform());
+    SceneObject& ball =
+        Volume("ball", Vec3(0, 1, 0), "sphere", Vec3(0.5f), false, &holder.transform());
     RigidBody& body = ball.AddComponent<RigidBody>();
     body.useGravity = false;
     body.SetVelocity(Vec3(1, 0, 0));
@@ -482,8 +567,7 @@ TEST_P(BadSettingsTest, GivesAClearErrorAndTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSettingsTest,
     ::testing::Values(
-        BadSettings{R"({"layers": ["A", )", "not valid JSON"},
-        BadSettings{"", "not valid JSON"},
+        BadSettings{R"({"layers": ["A", )", "not valid JSON"}, BadSettings{"", "not valid JSON"},
         BadSettings{"[1, 2]", "expected an object"},
         BadSettings{R"({"layers": "A"})", "/layers: expected a non-empty array"},
         BadSettings{R"({"layers": ["A", 3]})", "/layers/1: expected a non-empty layer name"},

@@ -10,13 +10,17 @@ ColliderShape Collider::shapeKind() const {
     return ColliderShape::Box;
 }
 
-void Collider::OnEnable() { engine().GetSubsystem<PhysicsWorld>().Add(*this); }
+void Collider::OnEnable() {
+    engine().GetSubsystem<PhysicsWorld>().Add(*this);
+}
 
 void Collider::OnDisable() {
     if (auto* world = engine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
 }
 
-void Collider::OnDestroy() { OnDisable(); }
+void Collider::OnDestroy() {
+    OnDisable();
+}
 
 void Collider::Describe(TypeInfo<Collider>& t) {
     t.Field("shape", &Collider::shape);
@@ -25,18 +29,26 @@ void Collider::Describe(TypeInfo<Collider>& t) {
     t.Field("isTrigger", &Collider::isTrigger);
 }
 
-void RigidBody::OnEnable() { engine().GetSubsystem<PhysicsWorld>().Add(*this); }
+void RigidBody::OnEnable() {
+    engine().GetSubsystem<PhysicsWorld>().Add(*this);
+}
 
 void RigidBody::OnDisable() {
     if (auto* world = engine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
 }
 
-void RigidBody::OnDestroy() { OnDisable(); }
+void RigidBody::OnDestroy() {
+    OnDisable();
+}
 
 // Velocities live here between ticks; the simulation takes them over at the next tick.
-void RigidBody::SetVelocity(Vec3 v) { velocity_ = v; }
+void RigidBody::SetVelocity(Vec3 v) {
+    velocity_ = v;
+}
 
-void RigidBody::SetAngularVelocity(Vec3 w) { angularVelocity_ = freezeRotation ? Vec3(0) : w; }
+void RigidBody::SetAngularVelocity(Vec3 w) {
+    angularVelocity_ = freezeRotation ? Vec3(0) : w;
+}
 
 void RigidBody::SetKinematic(bool kinematic) {
     if (isKinematic == kinematic) return;
@@ -47,19 +59,33 @@ void RigidBody::SetKinematic(bool kinematic) {
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingForce_ += force * EffectiveMass(); break;
-        case ForceMode::Impulse: velocity_ += force / EffectiveMass(); break;
-        case ForceMode::VelocityChange: velocity_ += force; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce_ += force * EffectiveMass();
+            break;
+        case ForceMode::Impulse:
+            velocity_ += force / EffectiveMass();
+            break;
+        case ForceMode::VelocityChange:
+            velocity_ += force;
+            break;
     }
 }
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     if (isKinematic || freezeRotation) return;
     switch (mode) {
-        case ForceMode::Force: pendingTorque_ += torque; break;
-        case ForceMode::Acceleration: angularVelocity_ += torque * PhysicsWorld::kFixedTick; break;
-        case ForceMode::VelocityChange: angularVelocity_ += torque; break;
+        case ForceMode::Force:
+            pendingTorque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            angularVelocity_ += torque * PhysicsWorld::kFixedTick;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocity_ += torque;
+            break;
         case ForceMode::Impulse:
             if (entry_) {
                 angularVelocity_ +=

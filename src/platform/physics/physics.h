@@ -17,7 +17,7 @@ enum class ColliderShape { Box, Sphere, Capsule };
 // scene object's layer. Without a dynamic rigid body on its object the volume follows the
 // object's world pose (moved by code, tweens or a moving parent) at every physics tick.
 class Collider : public Component {
-public:
+  public:
     std::string shape = "box";  // "box", "sphere" or "capsule"
     Vec3 center{0, 0, 0};       // local units
     Vec3 size{1, 1, 1};         // box: full extents; sphere: radius = size.x / 2;
@@ -34,7 +34,7 @@ public:
 
     static void Describe(TypeInfo<Collider>& t);
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsEntry* entry_ = nullptr;
 };
@@ -51,14 +51,14 @@ enum class ForceMode {
 // after every tick. A transform moved by code is taken over by the body at the next tick.
 // Shares its object's Collider; without one the body is a small sphere.
 class RigidBody : public Component {
-public:
+  public:
     bool isKinematic = false;
     bool useGravity = true;
     float mass = 1;  // at most 0 counts as 1
     bool freezeRotation = false;
-    float drag = 0;                  // linear damping per second
-    float angularDrag = 0.05f;       // angular damping per second
-    float maxAngularVelocity = 7;    // rad/s, enforced at every tick; 0 = no limit
+    float drag = 0;                // linear damping per second
+    float angularDrag = 0.05f;     // angular damping per second
+    float maxAngularVelocity = 7;  // rad/s, enforced at every tick; 0 = no limit
 
     // World-space velocity (units/s) and angular velocity (rad/s), as of the last tick or
     // the last change made through this component.
@@ -83,7 +83,7 @@ public:
 
     static void Describe(TypeInfo<RigidBody>& t);
 
-private:
+  private:
     friend class PhysicsWorld;
     float EffectiveMass() const { return mass > 0 ? mass : 1.0f; }
 

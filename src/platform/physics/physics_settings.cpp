@@ -12,7 +12,9 @@ int PhysicsSettings::LayerIndex(std::string_view name) const {
     return -1;
 }
 
-static bool ValidLayer(int i) { return i >= 0 && i < PhysicsSettings::kMaxLayers; }
+static bool ValidLayer(int i) {
+    return i >= 0 && i < PhysicsSettings::kMaxLayers;
+}
 
 bool PhysicsSettings::LayersCollide(int a, int b) const {
     if (!ValidLayer(a)) a = 0;

@@ -16,8 +16,12 @@ namespace gobble {
 
 namespace {
 
-void* BulletAlloc(size_t size) { return ::operator new(size); }
-void BulletFree(void* p) { ::operator delete(p); }
+void* BulletAlloc(size_t size) {
+    return ::operator new(size);
+}
+void BulletFree(void* p) {
+    ::operator delete(p);
+}
 
 // Keeps the block's start just before the aligned pointer handed out.
 void* BulletAlignedAlloc(size_t size, int alignment) {
@@ -42,17 +46,29 @@ void InstallBulletAllocator() {
     (void)installed;
 }
 
-btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-Vec3 FromBt(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), float(v.z())); }
-btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quat FromBt(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+btVector3 ToBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(float(v.x()), float(v.y()), float(v.z()));
+}
+btQuaternion ToBt(Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
+}
 
 constexpr float kDefaultSphereRadius = 0.05f;  // a rigid body without a collider
 constexpr float kMinExtent = 1e-4f;            // degenerate sizes still make a valid shape
 constexpr float kBoxMargin = 0.04f;            // Bullet's usual margin, smaller for tiny boxes
 
-float MaxComponent(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
-float MinComponent(Vec3 v) { return std::min(v.x, std::min(v.y, v.z)); }
+float MaxComponent(Vec3 v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
+float MinComponent(Vec3 v) {
+    return std::min(v.x, std::min(v.y, v.z));
+}
 
 }  // namespace
 
@@ -158,6 +174,7 @@ struct PhysicsWorld::Impl {
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                           solver.get(), config.get());
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        broadphase->m_deferedcollide = true;
         world->setGravity(ToBt(settings.gravity));
         entries.reserve(512);
         previous.reserve(256);
@@ -214,8 +231,8 @@ struct PhysicsWorld::Impl {
         return e.collider ? e.collider->shapeKind() : ColliderShape::Sphere;
     }
 
-    // Sizes the volume for the collider's fields and the object's world scale. Returns false
-    // when the kind of shape changed, which needs a new Bullet shape.
+    // Sizes the volume in place for the collider's fields and the object's world scale, so that
+    // a pulsing scale costs no allocation. A change of kind needs a new shape (Configure).
     void SizeShape(PhysicsEntry& e) {
         Vec3 scale = glm::abs(e.scale);
         Vec3 size = e.collider ? glm::abs(e.collider->size) : Vec3(2 * kDefaultSphereRadius);
@@ -230,7 +247,8 @@ struct PhysicsWorld::Impl {
             }
             case ColliderShape::Sphere: {
                 auto* sphere = static_cast<btSphereShape*>(e.shape);
-                sphere->setUnscaledRadius(std::max(size.x * 0.5f * MaxComponent(scale), kMinExtent));
+                sphere->setUnscaledRadius(
+                    std::max(size.x * 0.5f * MaxComponent(scale), kMinExtent));
                 break;
             }
             case ColliderShape::Capsule: {
@@ -263,9 +281,15 @@ struct PhysicsWorld::Impl {
         if (!e.shape || kind != e.kind) {
             delete e.shape;
             switch (kind) {
-                case ColliderShape::Box: e.shape = new btBoxShape(btVector3(1, 1, 1)); break;
-                case ColliderShape::Sphere: e.shape = new btSphereShape(1); break;
-                case ColliderShape::Capsule: e.shape = new btCapsuleShape(1, 2); break;
+                case ColliderShape::Box:
+                    e.shape = new btBoxShape(btVector3(1, 1, 1));
+                    break;
+                case ColliderShape::Sphere:
+                    e.shape = new btSphereShape(1);
+                    break;
+                case ColliderShape::Capsule:
+                    e.shape = new btCapsuleShape(1, 2);
+                    break;
             }
             e.kind = kind;
             if (e.bt) e.bt->setCollisionShape(e.shape);
@@ -297,9 +321,9 @@ struct PhysicsWorld::Impl {
         b.setWorldTransform(pose);
         b.setInterpolationWorldTransform(pose);
 
-        int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                              btCollisionObject::CF_STATIC_OBJECT |
-                                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = b.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (e.dynamic) {
             btVector3 inertia(0, 0, 0);
@@ -347,7 +371,8 @@ struct PhysicsWorld::Impl {
                        e.body->freezeRotation != e.freeze))
             return true;
         // A dynamic body's inertia depends on its size.
-        if (e.dynamic && e.collider && (e.collider->size != e.size || e.collider->center != e.center))
+        if (e.dynamic && e.collider &&
+            (e.collider->size != e.size || e.collider->center != e.center))
             return true;
         return false;
     }
@@ -402,6 +427,9 @@ struct PhysicsWorld::Impl {
         RigidBody& rb = *e.body;
         btRigidBody& b = *e.bt;
         if (e.freeze) rb.angularVelocity_ = Vec3(0);
+        float limit = rb.maxAngularVelocity;
+        if (limit > 0 && glm::length(rb.angularVelocity_) > limit)
+            rb.angularVelocity_ *= limit / glm::length(rb.angularVelocity_);
         if (rb.velocity_ != e.lastVelocity) {
             b.setLinearVelocity(ToBt(rb.velocity_));
             b.activate(true);
@@ -514,8 +542,7 @@ struct PhysicsWorld::Impl {
         return c;
     }
 
-    void Deliver(Handle self, uint32_t selfSerial, Handle other, uint32_t otherSerial,
-                 bool enter) {
+    void Deliver(Handle self, uint32_t selfSerial, Handle other, uint32_t otherSerial, bool enter) {
         Collider* me = Live(self, selfSerial);
         if (!me || !Live(other, otherSerial)) return;
         // Callbacks may add or remove components: walk a copy of the handles.
@@ -577,7 +604,9 @@ void PhysicsWorld::Step(float dt) {
     if (w.accumulator < 0) w.accumulator = 0;
 }
 
-void PhysicsWorld::Tick() { impl_->Tick(); }
+void PhysicsWorld::Tick() {
+    impl_->Tick();
+}
 
 void PhysicsWorld::OnSceneUnload() {
     impl_->accumulator = 0;
@@ -592,17 +621,26 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
     for (PhysicsEntry* e : w.entries) w.Configure(*e);
 }
 
-const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
-uint64_t PhysicsWorld::tickCount() const { return impl_->ticks; }
-int PhysicsWorld::bodyCount() const { return int(impl_->entries.size()); }
-int PhysicsWorld::touchingTriggerPairs() const { return int(impl_->previous.size()); }
+const PhysicsSettings& PhysicsWorld::settings() const {
+    return impl_->settings;
+}
+uint64_t PhysicsWorld::tickCount() const {
+    return impl_->ticks;
+}
+int PhysicsWorld::bodyCount() const {
+    return int(impl_->entries.size());
+}
+int PhysicsWorld::touchingTriggerPairs() const {
+    return int(impl_->previous.size());
+}
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.entry_) return;
     Impl& w = *impl_;
     // Joins a rigid body on the same object that was simulated without a volume.
     RigidBody* rb = c.object().GetComponent<RigidBody>();
-    PhysicsEntry* e = rb && rb->entry_ && !rb->entry_->collider ? rb->entry_ : w.NewEntry(c.object());
+    PhysicsEntry* e =
+        rb && rb->entry_ && !rb->entry_->collider ? rb->entry_ : w.NewEntry(c.object());
     e->collider = &c;
     c.entry_ = e;
     w.Configure(*e);
@@ -627,13 +665,13 @@ void PhysicsWorld::Add(RigidBody& b) {
     Impl& w = *impl_;
     // A body added to an object that already has a collider makes that collider's volume
     // the body's: a falling item keeps its shape.
+    // With several, a solid one is preferred: a body whose volume is a trigger falls through
+    // everything; the others keep following the object.
     PhysicsEntry* e = nullptr;
     for (const auto& comp : b.object().components()) {
         auto* col = dynamic_cast<Collider*>(comp.get());
-        if (col && col->entry_ && !col->entry_->body) {
-            e = col->entry_;
-            break;
-        }
+        if (!col || !col->entry_ || col->entry_->body) continue;
+        if (!e || (e->collider->isTrigger && !col->isTrigger)) e = col->entry_;
     }
     if (!e) e = w.NewEntry(b.object());
     e->body = &b;

@@ -15,7 +15,7 @@ class Collider;
 class RigidBody;
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     static constexpr Stage kStage = Stage::Physics;
     static constexpr float kFixedTick = 0.02f;
     // Ticks that have come due beyond this many in one frame are dropped, so that a long
@@ -53,7 +53,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
