@@ -4,6 +4,7 @@
 
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
+#include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "runner/runner.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
         RegisterRunnerTypes(r);
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
+        RegisterLevelTypes(r);
     });
 }
 

@@ -1,0 +1,293 @@
+#include "platform/storage/sqlite_preference_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+namespace gobble {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every statement is a constant: keys and values only ever travel as bound parameters.
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+// Why an opening failed: the file is damaged (move it aside) or merely unavailable (leave it).
+enum class OpenFailure { None, Damaged, Unavailable };
+
+bool IsDamageCode(int code) {
+    code &= 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT ||
+           code == SQLITE_ERROR;  // SQLITE_ERROR: a database, but not one holding our table
+}
+
+std::string UtcStamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Db {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::string error;  // the last failure, for messages
+
+    ~Db() { Close(); }
+    void Close() {
+        if (upsert) sqlite3_finalize(upsert);
+        upsert = nullptr;
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    bool Exec(const char* sql, int* code) {
+        char* msg = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK) {
+            error = msg ? msg : sqlite3_errstr(rc);
+            *code = rc;
+        }
+        sqlite3_free(msg);
+        return rc == SQLITE_OK;
+    }
+
+    // Opens the file, checks it and loads every value into `values`.
+    OpenFailure Open(const fs::path& path, std::map<std::string, Value>& values) {
+        int rc =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            Close();
+            return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenFailure::Damaged
+                                                               : OpenFailure::Unavailable;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        int code = 0;
+        auto fail = [&](int c) {
+            Close();
+            return IsDamageCode(c) ? OpenFailure::Damaged : OpenFailure::Unavailable;
+        };
+        // The first read of the file: a file that is not a database fails here.
+        if (!CheckIntegrity(&code)) return fail(code);
+        if (!Exec("PRAGMA journal_mode = WAL", &code)) return fail(code);
+        if (!Exec("PRAGMA synchronous = FULL", &code)) return fail(code);
+        if (!Exec(kCreate, &code)) return fail(code);
+        if (!Load(values, &code)) return fail(code);
+        rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);
+        if (rc != SQLITE_OK) {
+            error = sqlite3_errmsg(db);
+            return fail(rc);
+        }
+        return OpenFailure::None;
+    }
+
+    bool CheckIntegrity(int* code) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        bool ok = rc == SQLITE_OK;
+        bool first = true;
+        while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(st, 0);
+            std::string line = text ? reinterpret_cast<const char*>(text) : "";
+            if (!first || line != "ok") {
+                if (error.empty()) error = "integrity check failed: " + line;
+                ok = false;
+                rc = SQLITE_CORRUPT;
+            }
+            first = false;
+        }
+        if (ok && rc != SQLITE_DONE) ok = false;
+        if (!ok) {
+            if (error.empty()) error = sqlite3_errmsg(db);
+            *code = rc;
+        }
+        sqlite3_finalize(st);
+        return ok;
+    }
+
+    bool Load(std::map<std::string, Value>& values, int* code) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                if (sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
+                std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                size_t(sqlite3_column_bytes(st, 0)));
+                switch (sqlite3_column_type(st, 1)) {
+                    case SQLITE_INTEGER: {
+                        sqlite3_int64 v = sqlite3_column_int64(st, 1);
+                        // A value no int can hold (written by another program) counts as absent.
+                        if (v >= std::numeric_limits<int>::min() &&
+                            v <= std::numeric_limits<int>::max())
+                            values[key] = int(v);
+                        break;
+                    }
+                    case SQLITE_TEXT:
+                        values[key] =
+                            std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                        size_t(sqlite3_column_bytes(st, 1)));
+                        break;
+                    default:
+                        break;  // other kinds were never written by the game
+                }
+            }
+        }
+        bool ok = rc == SQLITE_DONE;
+        if (!ok) {
+            error = sqlite3_errmsg(db);
+            *code = rc;
+        }
+        sqlite3_finalize(st);
+        return ok;
+    }
+};
+
+SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dataDir) : path_(dataDir / kFileName) {
+    Open();
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+bool SqlitePreferenceStore::persistent() const {
+    return db_ && db_->db;
+}
+
+void SqlitePreferenceStore::Open() {
+    db_ = std::make_unique<Db>();
+    OpenFailure failure = db_->Open(path_, values_);
+    if (failure == OpenFailure::None) return;
+    values_.clear();
+    const std::string reason = db_->error;
+    if (failure == OpenFailure::Unavailable) {
+        std::fprintf(stderr,
+                     "gobble: cannot open preferences %s (%s); this run keeps preferences in "
+                     "memory only\n",
+                     path_.c_str(), reason.c_str());
+        db_.reset();
+        return;
+    }
+
+    // Damaged: move the file and its journal files aside, then start a fresh store.
+    fs::path aside = path_;
+    aside += ".corrupt-" + UtcStamp();
+    for (int i = 1; fs::exists(aside); ++i) {
+        aside = path_;
+        aside += ".corrupt-" + UtcStamp() + "-" + std::to_string(i);
+    }
+    std::error_code ec;
+    fs::rename(path_, aside, ec);
+    if (ec) {
+        std::fprintf(stderr,
+                     "gobble: preferences %s are damaged (%s) and cannot be moved aside (%s); "
+                     "this run keeps preferences in memory only\n",
+                     path_.c_str(), reason.c_str(), ec.message().c_str());
+        db_.reset();
+        return;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path from = path_, to = aside;
+        from += suffix;
+        to += suffix;
+        std::error_code ignored;
+        if (fs::exists(from, ignored)) fs::rename(from, to, ignored);
+    }
+    movedAside_ = aside;
+    db_ = std::make_unique<Db>();
+    if (db_->Open(path_, values_) != OpenFailure::None) {
+        std::fprintf(stderr,
+                     "gobble: preferences %s were damaged (%s), moved to %s, and a fresh file "
+                     "cannot be made (%s); this run keeps preferences in memory only\n",
+                     path_.c_str(), reason.c_str(), aside.c_str(), db_->error.c_str());
+        values_.clear();
+        db_.reset();
+        return;
+    }
+    std::fprintf(stderr,
+                 "gobble: preferences %s were damaged (%s); moved them to %s and started with "
+                 "empty preferences\n",
+                 path_.c_str(), reason.c_str(), aside.c_str());
+}
+
+int SqlitePreferenceStore::GetInt(const std::string& key, int defaultValue) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string SqlitePreferenceStore::GetString(const std::string& key,
+                                             const std::string& defaultValue) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+bool SqlitePreferenceStore::HasKey(const std::string& key) {
+    return values_.count(key) != 0;
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
+
+void SqlitePreferenceStore::Set(const std::string& key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = std::move(value);
+    dirty_.insert(key);
+}
+
+void SqlitePreferenceStore::Save() {
+    if (!persistent() || dirty_.empty()) return;
+    sqlite3* db = db_->db;
+    sqlite3_stmt* st = db_->upsert;
+    int code = 0;
+    bool ok = db_->Exec("BEGIN IMMEDIATE", &code);
+    for (auto k = dirty_.begin(); ok && k != dirty_.end(); ++k) {
+        const Value& v = values_.at(*k);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        sqlite3_bind_text(st, 1, k->data(), int(k->size()), SQLITE_TRANSIENT);
+        if (const int* i = std::get_if<int>(&v)) {
+            sqlite3_bind_int(st, 2, *i);
+        } else {
+            const std::string& s = std::get<std::string>(v);
+            sqlite3_bind_text(st, 2, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            db_->error = sqlite3_errmsg(db);
+            ok = false;
+        }
+    }
+    sqlite3_reset(st);
+    if (ok) ok = db_->Exec("COMMIT", &code);
+    if (!ok) {
+        const std::string reason = db_->error;
+        if (!sqlite3_get_autocommit(db)) db_->Exec("ROLLBACK", &code);
+        std::fprintf(stderr, "gobble: cannot save preferences to %s (%s); will retry\n",
+                     path_.c_str(), reason.c_str());
+        return;
+    }
+    dirty_.clear();
+}
+
+}  // namespace gobble

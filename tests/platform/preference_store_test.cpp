@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/storage/data_dir.h"
+#include "platform/storage/sqlite_preference_store.h"
+#include "platform/temp_dir.h"
+
+namespace gobble {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    return out;
+}
+
+TEST(SqlitePreferenceStore, EmptyStoreGivesDefaults) {
+    TempDir dir;
+    SqlitePreferenceStore s(dir.path());
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(s.GetInt("CurrentLevel", 1), 1);
+    EXPECT_EQ(s.GetString("SessionStarted", "NO"), "NO");
+    EXPECT_FALSE(s.HasKey("CurrentLevel"));
+    EXPECT_TRUE(fs::exists(dir.path() / "prefs.db"));
+}
+
+TEST(SqlitePreferenceStore, SavedValuesSurviveReopen) {
+    TempDir dir;
+    {
+        SqlitePreferenceStore s(dir.path());
+        s.SetInt("CurrentLevel", 7);
+        s.SetInt("Negative", -42);
+        s.SetString("SessionStarted", "YES");
+        s.SetString("Empty", "");
+        s.Save();
+        s.SetInt("CurrentLevel", 8);  // changed again, then killed before a save
+        s.SetInt("NewLevel", 3);
+    }
+    SqlitePreferenceStore s(dir.path());
+    EXPECT_EQ(s.GetInt("CurrentLevel", 0), 7);
+    EXPECT_EQ(s.GetInt("Negative", 0), -42);
+    EXPECT_EQ(s.GetString("SessionStarted", ""), "YES");
+    EXPECT_TRUE(s.HasKey("Empty"));
+    EXPECT_EQ(s.GetString("Empty", "default"), "");
+    // The store writes only on Save: what was set after it is gone.
+    EXPECT_FALSE(s.HasKey("NewLevel"));
+}
+
+TEST(SqlitePreferenceStore, LaterSaveWritesOnlyWhatChangedAndKeepsTheRest) {
+    TempDir dir;
+    {
+        SqlitePreferenceStore s(dir.path());
+        s.SetInt("a", 1);
+        s.SetInt("b", 2);
+        s.Save();
+        s.SetInt("b", 3);
+        s.Save();
+    }
+    SqlitePreferenceStore s(dir.path());
+    EXPECT_EQ(s.GetInt("a", 0), 1);
+    EXPECT_EQ(s.GetInt("b", 0), 3);
+}
+
+TEST(SqlitePreferenceStore, KeyOfOtherKindReadsAsAbsent) {
+    TempDir dir;
+    {
+        SqlitePreferenceStore s(dir.path());
+        s.SetInt("count", 5);
+        s.SetString("flag", "YES");
+        s.SetString("changes", "text");
+        s.SetInt("changes", 9);  // a set replaces the kind too
+        s.Save();
+    }
+    SqlitePreferenceStore s(dir.path());
+    EXPECT_EQ(s.GetString("count", "none"), "none");
+    EXPECT_EQ(s.GetInt("flag", -1), -1);
+    EXPECT_TRUE(s.HasKey("count"));
+    EXPECT_TRUE(s.HasKey("flag"));
+    EXPECT_EQ(s.GetInt("changes", 0), 9);
+    EXPECT_EQ(s.GetString("changes", "none"), "none");
+}
+
+TEST(SqlitePreferenceStore, KeysAndValuesAreStoredVerbatim) {
+    const std::vector<std::string> keys = {
+        "'); DROP TABLE prefs; --",     "key' OR '1'='1",       "a\"b;c", "%_*?", "", "line\nbreak",
+        "caf\xc3\xa9 \xf0\x9f\x8d\x94", std::string(5000, 'k'),
+    };
+    TempDir dir;
+    {
+        SqlitePreferenceStore s(dir.path());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            s.SetString(keys[i], keys[keys.size() - 1 - i]);
+            s.SetInt(keys[i] + "#int", int(i));
+        }
+        s.Save();
+    }
+    SqlitePreferenceStore s(dir.path());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.GetString(keys[i], "?"), keys[keys.size() - 1 - i]);
+        EXPECT_EQ(s.GetInt(keys[i] + "#int", -1), int(i));
+    }
+    EXPECT_FALSE(s.HasKey("key"));
+}
+
+// A file that is not a sound store is moved aside at opening; the game goes on with a fresh one.
+struct DamageCase {
+    const char* name;
+    std::string bytes;
+};
+
+class SqlitePreferenceStoreDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(SqlitePreferenceStoreDamage, IsMovedAsideAndReplaced) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    WriteFile(file, GetParam().bytes);
+
+    ::testing::internal::CaptureStderr();
+    std::optional<SqlitePreferenceStore> s;
+    s.emplace(dir.path());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    // One line, naming the file and where it went.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("prefs.db"), std::string::npos) << err;
+    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    ASSERT_FALSE(s->movedAsideTo().empty());
+    EXPECT_NE(err.find(s->movedAsideTo().filename().string()), std::string::npos) << err;
+    auto aside = FilesStartingWith(dir.path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);  // kept as it was, to look at later
+
+    EXPECT_TRUE(s->persistent());
+    EXPECT_FALSE(s->HasKey("CurrentLevel"));
+    s->SetInt("CurrentLevel", 4);
+    s->Save();
+    s.reset();
+
+    ::testing::internal::CaptureStderr();
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reopened.GetInt("CurrentLevel", 0), 4);
+    EXPECT_TRUE(reopened.movedAsideTo().empty());
+}
+
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);  // embedded zero bytes included
+}
+
+std::string DamagedDatabase() {
+    // A real store, then its pages overwritten past the header.
+    TempDir dir;
+    {
+        SqlitePreferenceStore s(dir.path());
+        for (int i = 0; i < 200; ++i) s.SetString("key" + std::to_string(i), std::string(100, 'v'));
+        s.Save();
+    }
+    // Fold the write-ahead log into the main file, so that the file alone holds the data.
+    { SqlitePreferenceStore s(dir.path()); }
+    std::string bytes = ReadFile(dir.path() / "prefs.db");
+    for (size_t i = 100; i < bytes.size(); i += 7) bytes[i] = char(0xA5 ^ i);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlitePreferenceStoreDamage,
+    ::testing::Values(
+        DamageCase{"Garbage", Bytes("\x01\x02garbage, not a database\xff\xfe\x00\x13") +
+                                  std::string(4096, 'x')},
+        DamageCase{"HeaderThenGarbage", Bytes("SQLite format 3\0") + std::string(8192, '\x7f')},
+        DamageCase{"ScrambledPages", DamagedDatabase()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqlitePreferenceStore, EmptyFileIsAFreshStore) {
+    TempDir dir;
+    WriteFile(dir.path() / "prefs.db", "");
+    ::testing::internal::CaptureStderr();
+    SqlitePreferenceStore s(dir.path());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(s.persistent());
+}
+
+TEST(SqlitePreferenceStore, UnopenableDirectoryKeepsValuesInMemory) {
+    TempDir dir;
+    const fs::path missing = dir.path() / "no" / "such" / "dir";
+    ::testing::internal::CaptureStderr();
+    SqlitePreferenceStore s(missing);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(s.persistent());
+    s.SetInt("CurrentLevel", 3);
+    s.Save();
+    EXPECT_EQ(s.GetInt("CurrentLevel", 0), 3);
+}
+
+// ---- the data directory ----
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DataDir, ChoosesFlagThenXdgThenHomeAndCreatesIt) {
+    TempDir dir;
+    const fs::path home = dir.path() / "home";
+    const fs::path xdg = dir.path() / "xdg";
+    struct Case {
+        const char* name;
+        std::optional<std::string> flag;
+        std::optional<std::string> xdgValue;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"flag wins", (dir.path() / "given" / "deep").string(), xdg.string(),
+         dir.path() / "given" / "deep"},
+        {"xdg", std::nullopt, xdg.string(), xdg / "gobble-run"},
+        {"home", std::nullopt, std::nullopt, home / ".local" / "share" / "gobble-run"},
+        {"empty xdg", std::nullopt, std::string(), home / ".local" / "share" / "gobble-run"},
+        {"relative xdg", std::nullopt, std::string("rel/x"),
+         home / ".local" / "share" / "gobble-run"},
+    };
+    ScopedEnv homeEnv("HOME", home.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgValue ? c.xdgValue->c_str() : nullptr);
+        EXPECT_EQ(ResolveDataDir(c.flag), c.expected);
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+}
+
+TEST(DataDir, ReportsADirectoryItCannotMake) {
+    TempDir dir;
+    WriteFile(dir.path() / "file", "x");
+    try {
+        ResolveDataDir((dir.path() / "file" / "sub").string());
+        FAIL() << "no error";
+    } catch (const DataDirError& e) {
+        EXPECT_NE(std::string(e.what()).find("file/sub"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace gobble
