@@ -13,7 +13,9 @@ namespace {
 
 using testing::WeavingPile;
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Min(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
 void BM_PileFrame(benchmark::State& state) {
     const int items = int(state.range(0));
@@ -21,9 +23,9 @@ void BM_PileFrame(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) rig.Weave();
     for (auto _ : state) rig.Weave();
     state.counters["items"] = double(rig.pileHeight());
-    state.counters["per_item"] = benchmark::Counter(
-        double(state.iterations()) * double(items),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] =
+        benchmark::Counter(double(state.iterations()) * double(items),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PileFrame)
     ->ArgName("items")
@@ -44,9 +46,9 @@ void BM_PileFrameNoPhysics(benchmark::State& state) {
         if (auto* c = o->GetComponent<Collider>()) rig.engine.Destroy(*c);
     for (int i = 0; i < 100; ++i) rig.Weave();
     for (auto _ : state) rig.Weave();
-    state.counters["per_item"] = benchmark::Counter(
-        double(state.iterations()) * double(items),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] =
+        benchmark::Counter(double(state.iterations()) * double(items),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PileFrameNoPhysics)
     ->ArgName("items")

@@ -13,7 +13,9 @@ void RestorePosition::Init(float wiggliness_, float positionIntensity, float rot
     height = height_;
 }
 
-void RestorePosition::Start() { originalLocalRotation = transform().localRotation(); }
+void RestorePosition::Start() {
+    originalLocalRotation = transform().localRotation();
+}
 
 void RestorePosition::Update(float dt) {
     Transform& t = transform();
@@ -24,8 +26,8 @@ void RestorePosition::Update(float dt) {
     // Moving back toward the axis sets the next target past it, on the other side; with a
     // wiggliness below 1 the swing dies down.
     accumulatedDisplacementX = (accumulatedDisplacementX + (moved.x - start.x)) * wiggliness;
-    t.SetLocalPositionAndRotation(
-        moved, math::Slerp(t.localRotation(), originalLocalRotation, dt * restoreRotationIntensity));
+    t.SetLocalPositionAndRotation(moved, math::Slerp(t.localRotation(), originalLocalRotation,
+                                                     dt * restoreRotationIntensity));
 }
 
 void RestorePosition::Describe(TypeInfo<RestorePosition>& t) {

@@ -5,7 +5,9 @@ namespace gobble {
 static constexpr float kRandomTorque = 10.0f;
 static constexpr float kRightAxisTorque = 5.0f;
 
-void FallOff::Start() { rb = GetComponent<RigidBody>(); }
+void FallOff::Start() {
+    rb = GetComponent<RigidBody>();
+}
 
 void FallOff::Update(float dt) {
     Random& random = engine().random();

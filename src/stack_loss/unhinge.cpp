@@ -39,9 +39,8 @@ void Unhinge::Update(float dt) {
     const Vec3 p = transform().localPosition();
     const float distance = std::sqrt(p.x * p.x + p.z * p.z);
     // Items higher on the pile may sway further before they fall.
-    const float allowance =
-        std::max(kMinAllowance, std::pow(p.y, thresholdSensitivity) * fallOffThreshold -
-                                    kAllowanceOffset);
+    const float allowance = std::max(
+        kMinAllowance, std::pow(p.y, thresholdSensitivity) * fallOffThreshold - kAllowanceOffset);
     if (distance > allowance && !levelFinished) UnhingeItem();
 }
 
@@ -73,7 +72,9 @@ void Unhinge::UnhingeItem() {
     engine().Destroy(*this, kComponentLifetime);
 }
 
-void Unhinge::ForceUnhinge() { UnhingeItem(); }
+void Unhinge::ForceUnhinge() {
+    UnhingeItem();
+}
 
 void Unhinge::UnhingeBelowItem() {
     if (leaving_) return;
@@ -92,8 +93,7 @@ void Unhinge::UnhingeBelowItem() {
             if (gLink) engine().Destroy(*gLink);
         }
         // Takes the lowest remaining item as the bottom and lowers the rest onto the head.
-        if (PlayerController* runner = playerController.get())
-            runner->UpdateBottomMostItemOnHead();
+        if (PlayerController* runner = playerController.get()) runner->UpdateBottomMostItemOnHead();
     }
     engine().Destroy(*this, kComponentLifetime);
 }
@@ -113,7 +113,9 @@ void Unhinge::StealingFood(SceneObject* stolenStack) {
     if (PlayerController* runner = playerController.get()) runner->UpdateTopMostItemOnHead();
 }
 
-void Unhinge::CollisionWithOject(bool a) { collidedWithObject = a; }
+void Unhinge::CollisionWithOject(bool a) {
+    collidedWithObject = a;
+}
 
 // The feeding of the pile to the mouths starts here; until it is built the finish line ends
 // the run and nothing more happens.

@@ -42,12 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FlagCase{"Fruit", {&Collectible::fruitON}, "fruit", "slicedFruit"},
         FlagCase{"Fruit2", {&Collectible::fruit2ON}, "fruit2", "slicedFruit2"},
-        FlagCase{"CheeseBeforeTomato", {&Collectible::tomatoON, &Collectible::cheeseON}, "cheese",
+        FlagCase{"CheeseBeforeTomato",
+                 {&Collectible::tomatoON, &Collectible::cheeseON},
+                 "cheese",
                  "meltedCheese"},
-        FlagCase{"FruitBeforeAll", {&Collectible::pattyON, &Collectible::fruit1ON}, "fruit1",
+        FlagCase{"FruitBeforeAll",
+                 {&Collectible::pattyON, &Collectible::fruit1ON},
+                 "fruit1",
                  "slicedFruit1"},
         FlagCase{"BurgerBottom", {&Collectible::burgerBottomON}, "burgerBottom", "burgerBottom"},
-        FlagCase{"BurgerTop", {&Collectible::burgerTopON, &Collectible::onionON}, "burgerTop",
+        FlagCase{"BurgerTop",
+                 {&Collectible::burgerTopON, &Collectible::onionON},
+                 "burgerTop",
                  "burgerTop"},
         FlagCase{"Lettuce", {&Collectible::lettuceON}, "lettuce", "slicedLettuce"},
         FlagCase{"Patty", {&Collectible::pattyON}, "patty", "cookedPatty"}),
@@ -60,9 +66,8 @@ TEST(Collectible, UnflaggedItemsDrawOneOfSixShapesNeverFruitOrLettuce) {
     rig.Frame();
 
     const std::map<std::string, std::string> onStack = {
-        {"burgerBottom", "burgerBottom"}, {"burgerTop", "burgerTop"},
-        {"cheese", "meltedCheese"},       {"onion", "slicedOnion"},
-        {"patty", "cookedPatty"},         {"tomato", "slicedTomato"}};
+        {"burgerBottom", "burgerBottom"}, {"burgerTop", "burgerTop"}, {"cheese", "meltedCheese"},
+        {"onion", "slicedOnion"},         {"patty", "cookedPatty"},   {"tomato", "slicedTomato"}};
     std::set<std::string> seen;
     for (Collectible* food : items) {
         std::vector<std::string> shown = ActiveShapes(food->object());

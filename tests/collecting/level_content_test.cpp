@@ -53,8 +53,11 @@ struct PlayedLevel {
         EXPECT_NE(c, nullptr) << Problems(problems);
         c->CreateAssets(*engine);
         EXPECT_TRUE(c->BuildScene(*engine, scene, problems)) << Problems(problems);
-        engine->assets().FindAs<IntEvent>("ItemCollected")->AddListener(
-            {this, [](void* self, const int& n) { static_cast<PlayedLevel*>(self)->collected += n; }});
+        engine->assets()
+            .FindAs<IntEvent>("ItemCollected")
+            ->AddListener({this, [](void* self, const int& n) {
+                               static_cast<PlayedLevel*>(self)->collected += n;
+                           }});
         SceneObject* player = engine->Find("Player");
         runner = player->GetComponent<PlayerController>();
         trigger = player->Find("Sensor")->GetComponent<CollectItem>();
@@ -89,7 +92,9 @@ TEST_P(WeaveThroughLevel, CollectsFoodUpToTheFinish) {
 INSTANTIATE_TEST_SUITE_P(Levels, WeaveThroughLevel,
                          ::testing::Values(PlayCase{1, 20, false}, PlayCase{2, 20, true},
                                            PlayCase{3, 30, true}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.scene); });
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.scene);
+                         });
 
 TEST(LevelContent, StartSceneHandsOverToTheFirstLevel) {
     RegisterGameTypes();

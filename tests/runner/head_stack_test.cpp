@@ -98,11 +98,10 @@ TEST_P(PileSway, ItemsTrailTheMotionAlongACurve) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PileSway,
-    ::testing::Values(SwayCase{"free", 1000, Vec3(0.1f, 0.4f, 0.9f)},
-                      SwayCase{"limited", 2, Vec3(0.04f, 0.04f, 0.04f)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PileSway,
+                         ::testing::Values(SwayCase{"free", 1000, Vec3(0.1f, 0.4f, 0.9f)},
+                                           SwayCase{"limited", 2, Vec3(0.04f, 0.04f, 0.04f)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeadStack, SwayTiltsEachItemAboutTheRunnersForwardAxis) {
     PileRig rig;
@@ -199,7 +198,8 @@ TEST(HeadStack, RemainingPileIsReseatedOnTheHeadAfterItsBottomLeft) {
     PileRig rig;
     std::vector<SceneObject*> items = rig.Pile(3);
     const float heights[3] = {1.1f, 1.35f, 1.6f};
-    for (int i = 0; i < 3; ++i) items[size_t(i)]->transform().SetLocalPosition(Vec3(0, heights[i], 0));
+    for (int i = 0; i < 3; ++i)
+        items[size_t(i)]->transform().SetLocalPosition(Vec3(0, heights[i], 0));
     // The bottom reference still names the item that fell.
     SceneObject& gone = rig.MakeItem("fallen");
     gone.transform().SetParent(&rig.fallen->transform());
@@ -236,8 +236,8 @@ TEST(RestorePosition, SwayedItemSwingsBackPastItsPlaceAndSettles) {
     auto* restore = item.GetComponent<RestorePosition>();
     // 0.1 of movement toward (0, 0.1, 0); the carried-over move is half of it, the other way.
     const Vec3 p = item.transform().localPosition();
-    const Vec3 expected = Vec3(0.5f, 0.1f, 0.2f) +
-                          0.1f * glm::normalize(Vec3(0, 0.1f, 0) - Vec3(0.5f, 0.1f, 0.2f));
+    const Vec3 expected =
+        Vec3(0.5f, 0.1f, 0.2f) + 0.1f * glm::normalize(Vec3(0, 0.1f, 0) - Vec3(0.5f, 0.1f, 0.2f));
     ExpectNear(p, expected);
     EXPECT_NEAR(restore->accumulatedDisplacementX, (expected.x - 0.5f) * 0.5f, 1e-5f);
 

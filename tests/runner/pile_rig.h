@@ -21,9 +21,9 @@
 namespace gobble::testing {
 
 inline constexpr const char* kShapeNames[18] = {
-    "fruit",       "fruit1",      "fruit2",       "burgerBottom", "burgerTop",    "cheese",
-    "lettuce",     "onion",       "patty",        "tomato",       "slicedFruit",  "slicedFruit1",
-    "slicedFruit2", "meltedCheese", "slicedLettuce", "slicedOnion", "cookedPatty", "slicedTomato"};
+    "fruit",        "fruit1",       "fruit2",        "burgerBottom", "burgerTop",   "cheese",
+    "lettuce",      "onion",        "patty",         "tomato",       "slicedFruit", "slicedFruit1",
+    "slicedFruit2", "meltedCheese", "slicedLettuce", "slicedOnion",  "cookedPatty", "slicedTomato"};
 
 // Counts what the runner and its trigger announce.
 struct PileLog : Component {
@@ -137,12 +137,11 @@ struct PileRig {
         return food;
     }
     static Ref<SceneObject>& Shape(Collectible& c, const std::string& name) {
-        Ref<SceneObject>* all[18] = {&c.fruit,        &c.fruit1,        &c.fruit2,
-                                     &c.burgerBottom, &c.burgerTop,     &c.cheese,
-                                     &c.lettuce,      &c.onion,         &c.patty,
-                                     &c.tomato,       &c.slicedFruit,   &c.slicedFruit1,
-                                     &c.slicedFruit2, &c.meltedCheese,  &c.slicedLettuce,
-                                     &c.slicedOnion,  &c.cookedPatty,   &c.slicedTomato};
+        Ref<SceneObject>* all[18] = {
+            &c.fruit,       &c.fruit1,       &c.fruit2,       &c.burgerBottom, &c.burgerTop,
+            &c.cheese,      &c.lettuce,      &c.onion,        &c.patty,        &c.tomato,
+            &c.slicedFruit, &c.slicedFruit1, &c.slicedFruit2, &c.meltedCheese, &c.slicedLettuce,
+            &c.slicedOnion, &c.cookedPatty,  &c.slicedTomato};
         for (int i = 0; i < 18; ++i)
             if (name == kShapeNames[i]) return *all[i];
         return *all[0];

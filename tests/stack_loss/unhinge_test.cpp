@@ -28,8 +28,12 @@ struct AllowanceCase {
 };
 
 // The allowance is max(0.05, y^sensitivity x threshold - 0.3); only a greater offset falls.
-float Allowance(float y, float s, float t) { return std::max(0.05f, std::pow(y, s) * t - 0.3f); }
-float Above(float v) { return std::nextafter(v, std::numeric_limits<float>::infinity()); }
+float Allowance(float y, float s, float t) {
+    return std::max(0.05f, std::pow(y, s) * t - 0.3f);
+}
+float Above(float v) {
+    return std::nextafter(v, std::numeric_limits<float>::infinity());
+}
 
 const AllowanceCase kAllowanceCases[] = {
     {"AtTheAllowance", 1, 1, 1.0f, Vec3(Allowance(1, 1, 1), 0, 0), false},
@@ -77,9 +81,9 @@ TEST(Unhinge, FinishedItemNeverFallsBySway) {
 struct HazardCase {
     const char* name;
     const char* tag;
-    int hit;                // index of the item touched, pile of 3
-    bool fall[3];           // which items are thrown off
-    int bottom, top;        // the runner's ends afterwards (-1: empty)
+    int hit;          // index of the item touched, pile of 3
+    bool fall[3];     // which items are thrown off
+    int bottom, top;  // the runner's ends afterwards (-1: empty)
 };
 
 const HazardCase kHazardCases[] = {
@@ -120,7 +124,8 @@ TEST_P(HazardContact, KnocksOffTheTouchedItemAndThoseAboveOrBelow) {
         EXPECT_EQ(food[size_t(i)]->isUnhinged, c.fall[i]);
         EXPECT_EQ(items[size_t(i)]->tag(), c.fall[i] ? "Untagged" : "Collectibles");
     }
-    EXPECT_EQ(rig.runner->bottomMostItemOnHead.get(), c.bottom < 0 ? nullptr : items[size_t(c.bottom)]);
+    EXPECT_EQ(rig.runner->bottomMostItemOnHead.get(),
+              c.bottom < 0 ? nullptr : items[size_t(c.bottom)]);
     EXPECT_EQ(rig.runner->topmostItemOnHead.get(), c.top < 0 ? nullptr : items[size_t(c.top)]);
 
     // The items left form a closed chain.
@@ -130,8 +135,9 @@ TEST_P(HazardContact, KnocksOffTheTouchedItemAndThoseAboveOrBelow) {
         EXPECT_FALSE(PileRig::Link(items[size_t(c.top)])->itemAboveMe);
     }
     // Every thrown item goes 2 s after the throw, the others stay.
+    std::vector<Ref<SceneObject>> refs(items.begin(), items.end());
     rig.Run(2.0f);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Ref<SceneObject>(items[size_t(i)]).present(), !c.fall[i]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(refs[size_t(i)].present(), !c.fall[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HazardContact, ::testing::ValuesIn(kHazardCases),
@@ -172,11 +178,12 @@ TEST(Unhinge, ThrownItemsFlyWithTheRunnersVelocityAndTumble) {
     EXPECT_EQ(items[2]->GetComponent<StackItem>(), nullptr);
     EXPECT_EQ(rig.pileHeight(), 1);
 
+    const Ref<SceneObject> first = items[1], second = items[2];
     rig.Run(1.9f);
-    EXPECT_TRUE(Ref<SceneObject>(items[2]).present());
+    EXPECT_TRUE(second.present());
     rig.Run(0.1f);
-    EXPECT_FALSE(Ref<SceneObject>(items[1]).present());
-    EXPECT_FALSE(Ref<SceneObject>(items[2]).present());
+    EXPECT_FALSE(first.present());
+    EXPECT_FALSE(second.present());
 }
 
 TEST(Unhinge, SingleThrowStoresTheTorqueOfItsDraws) {
@@ -245,10 +252,11 @@ TEST(Unhinge, StealingAMiddleItemTakesItAndThoseAboveIntoTheHands) {
         EXPECT_EQ(item->GetComponent<RigidBody>(), nullptr);
         EXPECT_EQ(item->GetComponent<FallOff>(), nullptr);
     }
+    std::vector<Ref<SceneObject>> refs(items.begin(), items.end());
     rig.Run(3.0f);
     for (int i : {1, 2}) {
+        ASSERT_TRUE(refs[size_t(i)].present());  // not destroyed
         SceneObject* item = items[size_t(i)];
-        ASSERT_TRUE(Ref<SceneObject>(item).present());  // not destroyed
         EXPECT_EQ(item->GetComponent<Unhinge>(), nullptr);
         EXPECT_NE(item->GetComponent<RestorePosition>(), nullptr);
     }
@@ -257,6 +265,7 @@ TEST(Unhinge, StealingAMiddleItemTakesItAndThoseAboveIntoTheHands) {
 TEST(Unhinge, ItemWithoutLinkThrowsNothingAndItsUnhingeGoesAfterFiveSeconds) {
     PileRig rig;
     SceneObject& item = rig.MakeItem();
+    const Ref<SceneObject> kept = &item;
     Unhinge& unhinge = item.AddComponent<Unhinge>();
     unhinge.Init(rig.runner, 1, 1000);
     Collider& hands = rig.MakeZone("StealingHands");
@@ -272,7 +281,7 @@ TEST(Unhinge, ItemWithoutLinkThrowsNothingAndItsUnhingeGoesAfterFiveSeconds) {
     EXPECT_NE(item.GetComponent<Unhinge>(), nullptr);
     rig.Run(0.2f);
     EXPECT_EQ(item.GetComponent<Unhinge>(), nullptr);
-    EXPECT_TRUE(Ref<SceneObject>(&item).present());
+    EXPECT_TRUE(kept.present());
 }
 
 TEST(Unhinge, ItemAlreadyThrownIgnoresFurtherHazardsInTheSameFrame) {
@@ -288,7 +297,8 @@ TEST(Unhinge, ItemAlreadyThrownIgnoresFurtherHazardsInTheSameFrame) {
 
     EXPECT_EQ(hands.object().transform().childCount(), 0);
     int bodies = 0;
-    for (const auto& c : items[1]->components()) bodies += dynamic_cast<RigidBody*>(c.get()) != nullptr;
+    for (const auto& c : items[1]->components())
+        bodies += dynamic_cast<RigidBody*>(c.get()) != nullptr;
     EXPECT_EQ(bodies, 1);
 }
 
