@@ -1,14 +1,16 @@
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "game_types.h"
+#include "app/app.h"
+#include "app/cli.h"
 
 int main(int argc, char** argv) {
-    gobble::RegisterGameTypes();
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("gobble %s\n", GOBBLE_VERSION);
-        return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    gobble::app::ParseResult parsed = gobble::app::Parse(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "gobble: %s\n(see 'gobble --help')\n", parsed.error.c_str());
+        return 2;
     }
-    std::printf("gobble: nothing to run yet\n");
-    return 0;
+    return gobble::app::Run(*parsed.options);
 }

@@ -350,7 +350,8 @@ std::vector<BadCase> BadCases() {
          {{"scenes/a.json", WithTuning(R"("speed": "fast")")}},
          "content/scenes/a.json: /objects/0/components/0/fields/speed: expected a number, found a "
          "string"},
-        {"number too big for a float", {{"scenes/a.json", WithTuning(R"("speed": 1e39)")}},
+        {"number too big for a float",
+         {{"scenes/a.json", WithTuning(R"("speed": 1e39)")}},
          "/fields/speed: number out of range"},
         {"fraction for an integer",
          {{"scenes/a.json", WithTuning(R"("count": 1.5)")}},
@@ -398,6 +399,10 @@ std::vector<BadCase> BadCases() {
         {"bad prefab",
          {{"scenes/a.json", Scene(R"({"prefab": "nothing"})")}},
          "/objects/0/prefab: unknown prefab 'nothing' (no file content/prefabs/nothing.json)"},
+        {"instance change outside the overrides",
+         {{"scenes/a.json", Scene(R"({"prefab": "food", "name": "Other"})")}},
+         "/objects/0/name: unknown key 'name' (changes to a prefab instance go under "
+         "\"overrides\")"},
         {"prefab name with a path",
          {{"scenes/a.json", Scene(R"({"prefab": "../food"})")}},
          "bad prefab name '../food'"},

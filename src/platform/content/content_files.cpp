@@ -25,8 +25,46 @@ std::string EscapePointerKey(const std::string& key) {
     return out;
 }
 
-struct TooDeep {};
-struct TooMany {};
+// A first pass over the text that builds nothing: it stops at the first syntax error or limit.
+// (The DOM parser's own callback hook costs time quadratic in the length of an array, which a
+// hostile file could exploit; this pass and the plain parse after it are both linear.)
+struct Limiter {
+    int depth = 0;
+    size_t values = 0;
+    std::string error;
+
+    bool Value() {
+        if (++values <= kMaxJsonValues) return true;
+        error = "more than " + std::to_string(kMaxJsonValues) + " values in one file";
+        return false;
+    }
+    bool Open() {
+        if (++depth > kMaxJsonDepth) {
+            error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        return Value();
+    }
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(Json::number_integer_t) { return Value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+    bool number_float(Json::number_float_t, const std::string&) { return Value(); }
+    bool string(std::string&) { return Value(); }
+    bool binary(Json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) { return Open(); }
+    bool key(std::string&) { return true; }
+    bool end_object() { return --depth, true; }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_array() { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        std::string what = e.what();
+        size_t bracket = what.find("] ");
+        if (bracket != std::string::npos) what = what.substr(bracket + 2);
+        error = "invalid JSON: " + what;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -46,36 +84,24 @@ std::string Problem::ToString() const {
 
 std::optional<Json> ParseJson(const std::string& text, const std::string& file,
                               std::vector<Problem>& problems) {
-    size_t values = 0;
-    // The parser itself is iterative; the depth cap protects everything that walks the
-    // document afterwards, the value cap bounds memory.
-    Json::parser_callback_t limit = [&values](int depth, Json::parse_event_t event, Json&) {
-        if (event == Json::parse_event_t::object_start ||
-            event == Json::parse_event_t::array_start) {
-            if (depth >= kMaxJsonDepth) throw TooDeep{};
-        }
-        if (event != Json::parse_event_t::key && event != Json::parse_event_t::object_end &&
-            event != Json::parse_event_t::array_end && ++values > kMaxJsonValues)
-            throw TooMany{};
-        return true;
-    };
+    Limiter limiter;
+    bool ok = false;
     try {
-        return Json::parse(text, limit, /*allow_exceptions=*/true, /*ignore_comments=*/false);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        size_t bracket = what.find("] ");
-        if (bracket != std::string::npos) what = what.substr(bracket + 2);
-        problems.push_back({file, "", "invalid JSON: " + what});
-    } catch (const TooDeep&) {
-        problems.push_back(
-            {file, "", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
-    } catch (const TooMany&) {
-        problems.push_back(
-            {file, "", "more than " + std::to_string(kMaxJsonValues) + " values in one file"});
+        ok = Json::sax_parse(text, &limiter, Json::input_format_t::json, /*strict=*/true,
+                             /*ignore_comments=*/false);
     } catch (const std::exception& e) {
-        problems.push_back({file, "", std::string("cannot be read: ") + e.what()});
+        limiter.error = std::string("cannot be read: ") + e.what();
     }
-    return std::nullopt;
+    if (!ok) {
+        problems.push_back({file, "", limiter.error.empty() ? "invalid JSON" : limiter.error});
+        return std::nullopt;
+    }
+    Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        problems.push_back({file, "", "invalid JSON"});
+        return std::nullopt;
+    }
+    return doc;
 }
 
 std::optional<Json> ReadJsonFile(const fs::path& path, const std::string& shownAs,

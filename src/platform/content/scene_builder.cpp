@@ -312,7 +312,10 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
 }
 
 SceneObject* SceneBuilder::BuildInstance(const Json& entry, const Loc& loc, Transform* parent) {
-    HasOnlyKeys(entry, {"prefab", "overrides"}, loc, problems_);
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        if (it.key() != "prefab" && it.key() != "overrides")
+            Report(loc / it.key(), "unknown key '" + it.key() +
+                                       "' (changes to a prefab instance go under \"overrides\")");
     const Json& p = entry["prefab"];
     if (!p.is_string()) {
         Report(loc / "prefab", Expected("a prefab name", p));

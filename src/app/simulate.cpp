@@ -1,0 +1,108 @@
+#include "app/simulate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "app/launch.h"
+#include "channels/listeners.h"
+#include "platform/content/content.h"
+#include "platform/input/input_script.h"
+#include "runner/player_controller.h"
+#include "level/level_manager.h"
+
+namespace gobble::app {
+
+namespace {
+
+// Watches the two channels that end a level, so the summary can tell how the run ended.
+struct OutcomeWatch {
+    std::string outcome = "running";
+    static void OnComplete(void* self, const Void&) {
+        auto* w = static_cast<OutcomeWatch*>(self);
+        if (w->outcome == "running") w->outcome = "complete";
+    }
+    static void OnFailed(void* self, const Void&) {
+        auto* w = static_cast<OutcomeWatch*>(self);
+        if (w->outcome == "running") w->outcome = "failed";
+    }
+};
+
+template <class T>
+T* FindInScene(Engine& engine) {
+    for (const auto& o : engine.objects())
+        if (!o->destroyPending())
+            if (T* c = o->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+int Simulate(const Options& o) {
+    std::unique_ptr<PointerInput> pointer;
+    if (o.inputFile) {
+        try {
+            pointer = std::make_unique<InputScriptPointer>(LoadInputScript(*o.inputFile));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gobble: %s\n", e.what());
+            return 2;
+        }
+    }
+    Launch launch;
+    if (int code = launch.Prepare(o, pointer.get()); code != 0) return code;
+    Engine& engine = launch.engine();
+
+    OutcomeWatch watch;
+    auto* complete = engine.assets().FindAs<VoidEvent>("LevelComplete");
+    auto* failed = engine.assets().FindAs<VoidEvent>("LevelFailed");
+    if (complete) complete->AddListener({&watch, &OutcomeWatch::OnComplete});
+    if (failed) failed->AddListener({&watch, &OutcomeWatch::OnFailed});
+
+    if (!launch.Start(o.scene)) return 2;
+
+    long frames = o.frames ? *o.frames
+                           : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
+    const float dt = float(o.dt);
+    const long progressEvery = frames >= 60000 ? frames / 10 : 0;
+    for (long i = 0; i < frames; ++i) {
+        engine.Step(dt);
+        if (progressEvery && (i + 1) % progressEvery == 0)
+            std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);
+    }
+
+    nlohmann::json summary;
+    summary["scene"] = engine.activeSceneIndex();
+    LevelManager* level = FindInScene<LevelManager>(engine);
+    summary["level"] = level ? level->currentLevelNumber : engine.prefs().GetInt("NewLevel", 1);
+    summary["frames"] = frames;
+    summary["outcome"] = watch.outcome;
+    PlayerController* runner = FindInScene<PlayerController>(engine);
+    summary["stackHeight"] = runner ? runner->stackHeight : 0;
+    Vec3 at{0, 0, 0};
+    if (runner && runner->playerMain) at = runner->playerMain->transform().position();
+    summary["runner"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
+
+    if (complete) complete->RemoveListener({&watch, &OutcomeWatch::OnComplete});
+    if (failed) failed->RemoveListener({&watch, &OutcomeWatch::OnFailed});
+    launch.Quit();
+    summary["score"] = engine.prefs().GetInt("score", 0);
+    std::printf("%s\n", summary.dump().c_str());
+    return 0;
+}
+
+int Validate(const Options& o) {
+    std::vector<std::filesystem::path> files(o.files.begin(), o.files.end());
+    std::filesystem::path root =
+        o.contentDir ? std::filesystem::path(*o.contentDir) : content::FindContentRoot(files[0]);
+    std::vector<content::Problem> problems = content::ValidateFiles(root, files);
+    for (const auto& p : problems) std::printf("%s\n", p.ToString().c_str());
+    if (!problems.empty()) {
+        std::fprintf(stderr, "gobble: %zu problem%s\n", problems.size(),
+                     problems.size() == 1 ? "" : "s");
+        return 2;
+    }
+    std::printf("ok: %zu file%s\n", files.size(), files.size() == 1 ? "" : "s");
+    return 0;
+}
+
+}  // namespace gobble::app

@@ -1,0 +1,139 @@
+// The headless command line, run as a player's machine would run it: a real data directory,
+// the shipped content, the real executable.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/storage/sqlite_preference_store.h"
+
+namespace gobble {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+RunResult RunGobble(const std::string& args) {
+    std::string cmd = std::string("cd '") + GOBBLE_SOURCE_DIR + "' && '" + GOBBLE_BINARY + "' " +
+                      args + " 2>/dev/null";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+nlohmann::json LastLine(const std::string& out) {
+    size_t end = out.find_last_not_of('\n');
+    size_t start = out.rfind('\n', end);
+    std::string line = out.substr(start == std::string::npos ? 0 : start + 1,
+                                  end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return nlohmann::json::parse(line, nullptr, false);
+}
+
+std::vector<nlohmann::json> ReadAnalytics(const fs::path& dir) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(dir / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+int CountNamed(const std::vector<nlohmann::json>& events, const std::string& name) {
+    int n = 0;
+    for (const auto& e : events) n += e.value("name", "") == name;
+    return n;
+}
+
+class SimulateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("gobble-simulate-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(SimulateTest, SecondLaunchResumesTheStoredLevelAndSessionsAreCounted) {
+    RunResult first = RunGobble("simulate --frames 30 --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    nlohmann::json s1 = LastLine(first.out);
+    ASSERT_FALSE(s1.is_discarded()) << first.out;
+    EXPECT_EQ(s1["scene"], 1);  // the start scene hands over to the first level
+    EXPECT_EQ(s1["level"], 1);
+    EXPECT_EQ(s1["outcome"], "running");
+    for (const char* key : {"frames", "stackHeight", "score", "runner"})
+        EXPECT_TRUE(s1.contains(key)) << key;
+
+    {  // as if the first level had been won
+        SqlitePreferenceStore prefs(dir);
+        prefs.SetInt("CurrentLevel", 2);
+        prefs.SetInt("NewLevel", 2);
+        prefs.Save();
+    }
+    RunResult second = RunGobble("simulate --frames 30 --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(second.exitCode, 0) << second.out;
+    nlohmann::json s2 = LastLine(second.out);
+    EXPECT_EQ(s2["scene"], 2);
+    EXPECT_EQ(s2["level"], 2);
+
+    auto events = ReadAnalytics(dir);
+    EXPECT_EQ(CountNamed(events, "GameLaunched"), 1);
+    EXPECT_EQ(CountNamed(events, "Session:1:Played"), 1);
+    EXPECT_EQ(CountNamed(events, "Session:2:Started"), 1);
+    EXPECT_EQ(CountNamed(events, "Session:2:Played"), 1);
+}
+
+TEST_F(SimulateTest, WeavingDragCollectsFoodOnLevelOne) {
+    RunResult r = RunGobble("simulate --scene 1 --seconds 12 --input content/inputs/weave.txt "
+                            "--data-dir '" + dir.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    nlohmann::json s = LastLine(r.out);
+    EXPECT_EQ(s["scene"], 1);
+    EXPECT_GT(s["stackHeight"].get<int>(), 0) << s.dump();
+    EXPECT_GT(s["runner"]["z"].get<double>(), 1.0) << s.dump();
+}
+
+TEST_F(SimulateTest, BadInputFileNamesTheLine) {
+    fs::path input = dir / "bad.txt";
+    std::ofstream(input) << "1 down 10 10\n2 jump\n";
+    std::string cmd = std::string("cd '") + GOBBLE_SOURCE_DIR + "' && '" + GOBBLE_BINARY +
+                      "' simulate --input '" + input.string() + "' --data-dir '" +
+                      dir.string() + "' 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(r.out.find("bad.txt:2:"), std::string::npos) << r.out;
+}
+
+TEST_F(SimulateTest, ValidateReportsProblemsWithExitTwo) {
+    fs::path scene = dir / "broken.json";
+    std::ofstream(scene) << R"({"objects": [{"name": 5}]})";
+    RunResult bad = RunGobble("validate '" + scene.string() + "' --content content");
+    EXPECT_EQ(bad.exitCode, 2);
+    RunResult good = RunGobble("validate content/scenes/level_01.json");
+    EXPECT_EQ(good.exitCode, 0) << good.out;
+}
+
+}  // namespace
+}  // namespace gobble
