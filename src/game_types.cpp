@@ -3,10 +3,12 @@
 #include <mutex>
 
 #include "channels/listeners.h"
+#include "collecting/collecting.h"
 #include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "runner/runner.h"
+#include "stack_loss/stack_loss.h"
 
 namespace gobble {
 
@@ -18,6 +20,8 @@ void RegisterGameTypes() {
         RegisterRenderTypes(r);
         RegisterPhysicsTypes(r);
         RegisterRunnerTypes(r);
+        RegisterCollectingTypes(r);
+        RegisterStackLossTypes(r);
         RegisterLevelTypes(r);
     });
 }

@@ -80,9 +80,6 @@ void PlayerController::SauceItemCollected(const std::string& name) {
     if (CorrectSauceCollected) CorrectSauceCollected->Raise(std::string(right ? "yes" : "no"));
 }
 
-// HOOK: the head stack fills this in: it sways every item of the pile by `amplitude`.
-void PlayerController::DisplaceStackItems(float /*amplitude*/) {}
-
 void PlayerController::AddSmoothingSequence() {
     // The steps die with the object's deactivation or a StopAllSequences, and with them every
     // smoothing sequence they stood for.

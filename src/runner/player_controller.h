@@ -94,6 +94,16 @@ class PlayerController : public Component {
     // Sways the pile by `amplitude`; run every moving frame while the pile is not empty.
     void DisplaceStackItems(float amplitude);
 
+    // ---- the pile (player_controller_stack.cpp) ----
+    // Places `item` on top of the pile and equips it with its link, sway and unhinge parts.
+    void AddItemOnHead(SceneObject& item);
+    // Re-reads the top item from the container (both ends empty when the pile is).
+    void UpdateTopMostItemOnHead();
+    // Re-seats the pile on the head if its former bottom item left, then re-reads the bottom.
+    void UpdateBottomMostItemOnHead();
+    // Slides the whole pile so that its bottom item rests at local height 0.1.
+    void UpdateBottomMostItemPosition();
+
     // Smoothing sequences alive (each moves deltaX once per frame toward desiredDeltaX).
     int64_t smoothingSequenceCount() const;
 

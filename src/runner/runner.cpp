@@ -5,6 +5,8 @@ namespace gobble {
 void RegisterRunnerTypes(Registry& r) {
     r.Register<TouchDetection>("TouchDetection");
     r.Register<PlayerController>("PlayerController");
+    r.Register<StackItem>("StackItem");
+    r.Register<RestorePosition>("RestorePosition");
 }
 
 }  // namespace gobble

@@ -1,0 +1,55 @@
+#include "collecting/collect_item.h"
+
+#include "collecting/collectible.h"
+#include "platform/physics/physics.h"
+#include "runner/player_controller.h"
+#include "stack_loss/unhinge.h"
+
+namespace gobble {
+
+void CollectItem::OnTriggerEnter(Collider& other) {
+    PlayerController* runner = playerController.get();
+    if (!runner) return;
+    SceneObject& item = other.object();
+
+    // Five independent tests, in this order.
+    if (item.CompareTag("Collectibles")) {
+        auto* food = item.GetComponent<Collectible>();
+        if (food && !food->isCollided) {
+            // Announced while the pile still holds the previous items only.
+            if (ItemCollected) ItemCollected->Raise(1);
+            food->isCollided = true;
+            food->PlayerIsCollided();
+            item.transform().SetLocalScale(Vec3(1));  // undoes whatever the idle pulse reached
+            runner->AddItemOnHead(item);
+        }
+    }
+    if (item.CompareTag("SBend")) enteredSBend = true;
+    if (item.CompareTag("FinishLine") && !finishLineReached) {
+        finishLineReached = true;
+        runner->gameOver = true;
+        if (!runner->stack || runner->stack->transform().childCount() == 0) {
+            if (runner->LevelFailed) runner->LevelFailed->Raise();
+        } else {
+            if (ChangeCameraTarget) ChangeCameraTarget->Raise(runner->topmostItemOnHead.get());
+            if (SceneObject* bottom = runner->bottomMostItemOnHead.get())
+                if (auto* unhinge = bottom->GetComponent<Unhinge>()) unhinge->FoodMouth();
+        }
+    }
+    if (item.CompareTag("BoundingBox")) {
+        runner->gameOver = true;
+        if (runner->LevelFailed) runner->LevelFailed->Raise();
+    }
+}
+
+void CollectItem::OnTriggerExit(Collider& other) {
+    if (other.object().CompareTag("SBend")) enteredSBend = false;
+}
+
+void CollectItem::Describe(TypeInfo<CollectItem>& t) {
+    t.Field("playerController", &CollectItem::playerController, Required);
+    t.Field("ChangeCameraTarget", &CollectItem::ChangeCameraTarget);
+    t.Field("ItemCollected", &CollectItem::ItemCollected);
+}
+
+}  // namespace gobble

@@ -1,0 +1,27 @@
+#pragma once
+#include "channels/listeners.h"
+#include "platform/scene/scene.h"
+
+namespace gobble {
+
+class PlayerController;
+
+// The runner's trigger: collects food lying on the track onto the pile, notes whether the
+// runner is inside an S-bend, ends the run at the finish line and fails the level at the
+// bounds of the play area.
+class CollectItem : public Component {
+public:
+    Ref<PlayerController> playerController;
+    SceneObjectEvent* ChangeCameraTarget = nullptr;  // the top item, at the finish line
+    bool finishLineReached = false;                  // the finish line acts once
+    IntEvent* ItemCollected = nullptr;               // 1 for every item collected
+    bool sauceCollected = false;                     // only the first sauce bottle counts
+    bool enteredSBend = false;                       // inside an "SBend" zone
+
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    static void Describe(TypeInfo<CollectItem>& t);
+};
+
+}  // namespace gobble

@@ -1,0 +1,10 @@
+#include "stack_loss/stack_loss.h"
+
+namespace gobble {
+
+void RegisterStackLossTypes(Registry& r) {
+    r.Register<Unhinge>("Unhinge");
+    r.Register<FallOff>("FallOff");
+}
+
+}  // namespace gobble

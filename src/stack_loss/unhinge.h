@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/scene/scene.h"
+
+namespace gobble {
+
+class PlayerController;
+class RigidBody;
+
+// An item's way off the pile. Every frame it tests whether the item has swayed too far from
+// the pile's axis for its height; hazards call it to knock off the item with every item above
+// it or below it, or to hand the item and those above it to stealing hands. A knocked-off item
+// becomes a free rigid body thrown backwards and down, tumbles and is destroyed 2 s later; the
+// pile closes over the gap. It also starts the finale on the bottom item.
+class Unhinge : public Component {
+public:
+    Ref<PlayerController> playerController;  // the runner this item's pile sits on
+    float fallOffThreshold = 0;              // scale of the sway allowance
+    float thresholdSensitivity = 1;          // exponent applied to the item's height
+    bool collidedWithObject = false;         // recorded, read by nothing
+    bool levelFinished = false;              // set on the way to a mouth: no more sway test
+    bool finalMultiplierReached = false;     // state of the finale
+    Vec3 torque{0, 0, 0};                    // the torque last given to a thrown item
+
+    void Init(PlayerController* playerController, float thresholdSensitivity,
+              float fallOffThreshold);
+
+    void Update(float dt) override;
+
+    // Knocks off this item and every item above it.
+    void UnhingeItem();
+    void ForceUnhinge();
+    // Knocks off this item and every item below it.
+    void UnhingeBelowItem();
+    // Moves this item and every item above it under `stolenStack`.
+    void StealingFood(SceneObject* stolenStack);
+    void CollisionWithOject(bool a);
+    // Starts feeding the pile to the mouths; run on the bottom item at the finish line.
+    void FoodMouth();
+
+    static void Describe(TypeInfo<Unhinge>& t);
+
+private:
+    void UnhingeCore(SceneObject& item, Vec3 playerVelocity);
+    void UnhingeBelowCore(SceneObject& item, Vec3 playerVelocity);
+    void StealingFoodCore(SceneObject& item, SceneObject* stolenStack);
+    // Gives `item` a rigid body to throw (the one it has, or a new one with default settings).
+    static RigidBody& BodyOf(SceneObject& item);
+    // Removes the Unhinge of `item` at the end of the frame; until then it does nothing more.
+    void Retire(SceneObject& item);
+    Vec3 PlayerVelocity() const;
+
+    // Set once this component has handed its item off the pile: its removal is due at the end
+    // of the frame, and until then neither the sway test nor a second hazard may act on it.
+    bool leaving_ = false;
+};
+
+}  // namespace gobble

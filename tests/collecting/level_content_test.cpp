@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collecting/collecting.h"
+#include "game_types.h"
+#include "platform/content/content.h"
+#include "platform/input/input_script.h"
+#include "platform/physics/physics_settings.h"
+#include "platform/physics/physics_world.h"
+#include "runner/runner.h"
+
+namespace gobble::testing {
+namespace {
+
+const std::string kContent = std::string(GOBBLE_SOURCE_DIR) + "/content";
+
+std::string Problems(const std::vector<content::Problem>& problems) {
+    std::string all;
+    for (const auto& p : problems) all += p.ToString() + "\n";
+    return all;
+}
+
+TEST(LevelContent, EveryFileIsValid) {
+    RegisterGameTypes();
+    std::vector<content::Problem> problems;
+    auto c = content::Content::Load(kContent, problems);
+    ASSERT_NE(c, nullptr);
+    std::vector<content::Problem> all = c->ValidateAll();
+    EXPECT_TRUE(all.empty()) << Problems(all);
+    EXPECT_GE(c->sceneCount(), 4);
+}
+
+// A level played headless with a scripted drag, as the game runs it.
+struct PlayedLevel {
+    std::unique_ptr<InputScriptPointer> pointer;
+    std::unique_ptr<Engine> engine;
+    PlayerController* runner = nullptr;
+    CollectItem* trigger = nullptr;
+    int collected = 0;
+
+    PlayedLevel(int scene, const std::string& script) {
+        RegisterGameTypes();
+        pointer = std::make_unique<InputScriptPointer>(LoadInputScript(kContent + "/" + script));
+        engine = std::make_unique<Engine>(Services{.pointer = pointer.get()});
+        std::vector<std::string> errors;
+        engine->GetSubsystem<PhysicsWorld>().SetSettings(
+            LoadPhysicsSettings(kContent + "/physics.json", errors));
+        EXPECT_TRUE(errors.empty());
+        std::vector<content::Problem> problems;
+        auto c = content::Content::Open(kContent, problems);
+        EXPECT_NE(c, nullptr) << Problems(problems);
+        c->CreateAssets(*engine);
+        EXPECT_TRUE(c->BuildScene(*engine, scene, problems)) << Problems(problems);
+        engine->assets()
+            .FindAs<IntEvent>("ItemCollected")
+            ->AddListener({this, [](void* self, const int& n) {
+                               static_cast<PlayedLevel*>(self)->collected += n;
+                           }});
+        SceneObject* player = engine->Find("Player");
+        runner = player->GetComponent<PlayerController>();
+        trigger = player->Find("Sensor")->GetComponent<CollectItem>();
+    }
+    void Play(int frames) {
+        for (int i = 0; i < frames; ++i) engine->Step(1.0f / 60.0f);
+    }
+};
+
+struct PlayCase {
+    int scene;
+    int minCollected;  // food that the weave picks up
+    bool losesSome;    // a bar over the track takes part of the pile
+};
+
+class WeaveThroughLevel : public ::testing::TestWithParam<PlayCase> {};
+
+// The weaving drag of content/inputs/weave.txt (made for level 1) plays each level to its
+// finish line with food on the head.
+TEST_P(WeaveThroughLevel, CollectsFoodUpToTheFinish) {
+    const PlayCase& c = GetParam();
+    PlayedLevel level(c.scene, "inputs/weave.txt");
+    level.Play(1320);
+
+    EXPECT_TRUE(level.trigger->finishLineReached);
+    EXPECT_TRUE(level.runner->gameOver);
+    EXPECT_GE(level.collected, c.minCollected);
+    EXPECT_GT(level.runner->stackHeight, 0);
+    EXPECT_EQ(level.runner->stackHeight < level.collected, c.losesSome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WeaveThroughLevel,
+                         ::testing::Values(PlayCase{1, 20, false}, PlayCase{2, 20, true},
+                                           PlayCase{3, 30, true}),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.scene);
+                         });
+
+TEST(LevelContent, StartSceneHandsOverToTheFirstLevel) {
+    RegisterGameTypes();
+    Engine engine;
+    std::vector<content::Problem> problems;
+    std::shared_ptr<content::Content> c = content::Content::Open(kContent, problems);
+    ASSERT_NE(c, nullptr) << Problems(problems);
+    content::InstallSceneLoader(engine, c);
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_NE(engine.Find("Player"), nullptr);
+}
+
+}  // namespace
+}  // namespace gobble::testing
