@@ -143,7 +143,21 @@ TEST_P(HazardContact, KnocksOffTheTouchedItemAndThoseAboveOrBelow) {
 INSTANTIATE_TEST_SUITE_P(Cases, HazardContact, ::testing::ValuesIn(kHazardCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Unhinge, ThrownItemsFlyWithTheRunnersVelocityAndTumble) {
+// One walk, up from the hit item ("Obstacles") or down from it ("BottomObstacles"), in a pile
+// of 3 hit on its middle item.
+struct WalkCase {
+    const char* name;
+    bool downward;
+    int beyond;  // the other item the walk throws off
+    int kept;    // the item left on the head
+};
+
+class ThrowWalk : public ::testing::TestWithParam<WalkCase> {};
+
+// Every item of the walk gets the runner's velocity, the hit item's rotation and a spin of its
+// own, and goes 2 s after the walk.
+TEST_P(ThrowWalk, ThrownItemsFlyWithTheRunnersVelocityAndTumble) {
+    const WalkCase& c = GetParam();
     PileRig rig;
     std::vector<SceneObject*> items = rig.Pile(3);
     rig.Frame();
@@ -154,9 +168,13 @@ TEST(Unhinge, ThrownItemsFlyWithTheRunnersVelocityAndTumble) {
     const Quat r = items[1]->transform().rotation();
     Unhinge* unhinge = items[1]->GetComponent<Unhinge>();
 
-    unhinge->UnhingeItem();
+    if (c.downward)
+        unhinge->UnhingeBelowItem();
+    else
+        unhinge->UnhingeItem();
 
-    for (int i : {1, 2}) {
+    const int thrown[2] = {1, c.beyond};
+    for (int i : thrown) {
         SCOPED_TRACE(i);
         SceneObject* item = items[size_t(i)];
         EXPECT_EQ(item->tag(), "Untagged");
@@ -169,22 +187,32 @@ TEST(Unhinge, ThrownItemsFlyWithTheRunnersVelocityAndTumble) {
         ExpectNear(body->velocity(), v + Vec3(0, -9.8f, 0) - 5.0f * item->transform().forward());
         EXPECT_NE(item->GetComponent<FallOff>(), nullptr);
     }
-    rig.Frame();  // removals take effect at the end of the frame
-    for (int i : {1, 2}) {
+    rig.Frame();  // removals take effect at the end of the frame; the spins are applied
+    for (int i : thrown) {
         EXPECT_EQ(items[size_t(i)]->GetComponent<RestorePosition>(), nullptr);
         EXPECT_EQ(items[size_t(i)]->GetComponent<Unhinge>(), nullptr);
     }
+    const Vec3 spin1 = items[1]->GetComponent<RigidBody>()->angularVelocity();
+    const Vec3 spin2 = items[size_t(c.beyond)]->GetComponent<RigidBody>()->angularVelocity();
+    EXPECT_GT(glm::length(spin1 - spin2), 1.0f);  // each drew its own torque
     EXPECT_NE(items[1]->GetComponent<StackItem>(), nullptr);  // the first keeps its link
-    EXPECT_EQ(items[2]->GetComponent<StackItem>(), nullptr);
+    EXPECT_EQ(items[size_t(c.beyond)]->GetComponent<StackItem>(), nullptr);
     EXPECT_EQ(rig.pileHeight(), 1);
+    EXPECT_EQ(rig.runner->bottomMostItemOnHead.get(), items[size_t(c.kept)]);
+    EXPECT_EQ(rig.runner->topmostItemOnHead.get(), items[size_t(c.kept)]);
 
-    const Ref<SceneObject> first = items[1], second = items[2];
+    const Ref<SceneObject> first = items[1], second = items[size_t(c.beyond)];
     rig.Run(1.9f);
     EXPECT_TRUE(second.present());
     rig.Run(0.1f);
     EXPECT_FALSE(first.present());
     EXPECT_FALSE(second.present());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThrowWalk,
+                         ::testing::Values(WalkCase{"Upward", false, 2, 0},
+                                           WalkCase{"Downward", true, 0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Unhinge, SingleThrowStoresTheTorqueOfItsDraws) {
     PileRig rig;
