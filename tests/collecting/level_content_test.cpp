@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "collecting/collecting.h"
@@ -30,6 +32,35 @@ TEST(LevelContent, EveryFileIsValid) {
     std::vector<content::Problem> all = c->ValidateAll();
     EXPECT_TRUE(all.empty()) << Problems(all);
     EXPECT_GE(c->sceneCount(), 4);
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream in(kContent + "/" + path);
+    return nlohmann::json::parse(in);
+}
+
+// The scene list holds the start scene and the levels 1 to totalScenes, and every scene's
+// LevelManager agrees on totalScenes. In play order (1, 2, ..., totalScenes, then 4 onward
+// again) no layout comes twice in a row, the wrap from the last scene to 4 included.
+TEST(LevelContent, SceneListMatchesTotalScenesAndNeverRepeatsALayoutInARow) {
+    const std::vector<std::string> scenes = ReadJson("scenes.json").at("scenes");
+    const int total = int(scenes.size()) - 1;
+    ASSERT_GE(total, 4);
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        const nlohmann::json file = ReadJson(scene);
+        int managers = 0;
+        for (const auto& object : file.at("objects"))
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.at("type") == "LevelManager") {
+                    ++managers;
+                    EXPECT_EQ(component.at("fields").at("totalScenes"), total);
+                }
+        EXPECT_EQ(managers, 1);
+    }
+    for (int i = 1; i < total; ++i)
+        EXPECT_NE(scenes[size_t(i)], scenes[size_t(i + 1)]) << "scenes " << i << " and " << i + 1;
+    EXPECT_NE(scenes[size_t(total)], scenes[4]) << "the wrap from " << total << " to 4";
 }
 
 // A level played headless with a scripted drag, as the game runs it.

@@ -194,7 +194,7 @@ TEST_P(ThrowWalk, ThrownItemsFlyWithTheRunnersVelocityAndTumble) {
     }
     const Vec3 spin1 = items[1]->GetComponent<RigidBody>()->angularVelocity();
     const Vec3 spin2 = items[size_t(c.beyond)]->GetComponent<RigidBody>()->angularVelocity();
-    EXPECT_GT(glm::length(spin1 - spin2), 1.0f);  // each drew its own torque
+    EXPECT_GT(glm::length(spin1 - spin2), 1.0f);              // each drew its own torque
     EXPECT_NE(items[1]->GetComponent<StackItem>(), nullptr);  // the first keeps its link
     EXPECT_EQ(items[size_t(c.beyond)]->GetComponent<StackItem>(), nullptr);
     EXPECT_EQ(rig.pileHeight(), 1);
