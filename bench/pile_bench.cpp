@@ -17,9 +17,13 @@ double Min(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
-void BM_PileFrame(benchmark::State& state) {
+// Weaving frames of a pile of state.range(0) items, with or without the items' colliders.
+void MeasurePileFrames(benchmark::State& state, bool withColliders) {
     const int items = int(state.range(0));
     WeavingPile rig(items);
+    if (!withColliders)
+        for (const auto& o : rig.engine.objects())
+            if (auto* c = o->GetComponent<Collider>()) rig.engine.Destroy(*c);
     for (int i = 0; i < 100; ++i) rig.Weave();
     for (auto _ : state) rig.Weave();
     state.counters["items"] = double(rig.pileHeight());
@@ -27,39 +31,30 @@ void BM_PileFrame(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * double(items),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PileFrame)
-    ->ArgName("items")
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(500)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
+
+void BM_PileFrame(benchmark::State& state) {
+    MeasurePileFrames(state, true);
+}
 
 // The same pile without colliders on its items: the game's own per-item work alone.
 void BM_PileFrameNoPhysics(benchmark::State& state) {
-    const int items = int(state.range(0));
-    WeavingPile rig(items);
-    for (const auto& o : rig.engine.objects())
-        if (auto* c = o->GetComponent<Collider>()) rig.engine.Destroy(*c);
-    for (int i = 0; i < 100; ++i) rig.Weave();
-    for (auto _ : state) rig.Weave();
-    state.counters["per_item"] =
-        benchmark::Counter(double(state.iterations()) * double(items),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    MeasurePileFrames(state, false);
 }
-BENCHMARK(BM_PileFrameNoPhysics)
-    ->ArgName("items")
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(500)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
+
+void PileSizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("items")
+        ->Arg(50)
+        ->Arg(200)
+        ->Arg(500)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(300)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", Min)
+        ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_PileFrame)->Apply(PileSizes);
+BENCHMARK(BM_PileFrameNoPhysics)->Apply(PileSizes);
 
 }  // namespace
 }  // namespace gobble

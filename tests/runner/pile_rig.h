@@ -17,6 +17,7 @@
 #include "platform/tween/tween.h"
 #include "runner/runner.h"
 #include "stack_loss/stack_loss.h"
+#include "support/bind_listener.h"
 
 namespace gobble::testing {
 
@@ -24,6 +25,48 @@ inline constexpr const char* kShapeNames[18] = {
     "fruit",        "fruit1",       "fruit2",        "burgerBottom", "burgerTop",   "cheese",
     "lettuce",      "onion",        "patty",         "tomato",       "slicedFruit", "slicedFruit1",
     "slicedFruit2", "meltedCheese", "slicedLettuce", "slicedOnion",  "cookedPatty", "slicedTomato"};
+
+// The runner's pile settings.
+struct PileTuning {
+    float curviness;
+    float heightCurvinessFactor;
+    float stackSwayLimit;
+    float heightAmplitudeSensitivity;
+    float stackSwayFlexibility;
+    float wiggliness;
+    float displacementRotationRatio;
+    float restorePositionIntensity;
+    float restoreRotationIntensity;
+    float fallOffThreshold;
+    float thresholdSensitivity;
+};
+
+// Quiet: nothing sways unless a test says so (the runner does not move by itself, and
+// DisplaceStackItems moves as far as asked), nothing sways back, nothing falls by sway.
+inline constexpr PileTuning kQuietTuning{.curviness = 2,
+                                         .heightCurvinessFactor = 1,
+                                         .stackSwayLimit = 0,
+                                         .heightAmplitudeSensitivity = 0,
+                                         .stackSwayFlexibility = 1000,
+                                         .wiggliness = 0.5f,
+                                         .displacementRotationRatio = 10,
+                                         .restorePositionIntensity = 0,
+                                         .restoreRotationIntensity = 0,
+                                         .fallOffThreshold = 1000,
+                                         .thresholdSensitivity = 1};
+
+// Realistic sway and return, on a steady pile: no item falls.
+inline constexpr PileTuning kWeavingTuning{.curviness = 2,
+                                           .heightCurvinessFactor = 1,
+                                           .stackSwayLimit = 0.2f,
+                                           .heightAmplitudeSensitivity = 0.5f,
+                                           .stackSwayFlexibility = 2,
+                                           .wiggliness = 0.9f,
+                                           .displacementRotationRatio = 20,
+                                           .restorePositionIntensity = 20,
+                                           .restoreRotationIntensity = 5,
+                                           .fallOffThreshold = 1000,
+                                           .thresholdSensitivity = 1};
 
 // Counts what the runner and its trigger announce.
 struct PileLog : Component {
@@ -80,16 +123,7 @@ struct PileRig {
         runner->GameStarted = &gameStarted;
         runner->StackHeight = &stackHeight;
         runner->LevelFailed = &levelFailed;
-        // Quiet tuning: nothing sways back and nothing falls by sway unless a test says so.
-        runner->curviness = 2;
-        runner->heightCurvinessFactor = 1;
-        runner->stackSwayFlexibility = 1000;
-        runner->wiggliness = 0.5f;
-        runner->displacementRotationRatio = 10;
-        runner->restorePositionIntensity = 0;
-        runner->restoreRotationIntensity = 0;
-        runner->fallOffThreshold = 1000;
-        runner->thresholdSensitivity = 1;
+        Tune(kQuietTuning);
 
         // Listeners subscribe when they come alive: their channels are set first.
         engine.BeginBatch();
@@ -104,9 +138,21 @@ struct PileRig {
 
     template <class L, class E>
     void Bind(SceneObject& on, E& channel, const char* operation) {
-        L& l = on.AddComponent<L>();
-        l.gameEvent = &channel;
-        l.response.Add(*log, operation);
+        BindListener<L>(on, channel, *log, operation);
+    }
+
+    void Tune(const PileTuning& t) {
+        runner->curviness = t.curviness;
+        runner->heightCurvinessFactor = t.heightCurvinessFactor;
+        runner->stackSwayLimit = t.stackSwayLimit;
+        runner->heightAmplitudeSensitivity = t.heightAmplitudeSensitivity;
+        runner->stackSwayFlexibility = t.stackSwayFlexibility;
+        runner->wiggliness = t.wiggliness;
+        runner->displacementRotationRatio = t.displacementRotationRatio;
+        runner->restorePositionIntensity = t.restorePositionIntensity;
+        runner->restoreRotationIntensity = t.restoreRotationIntensity;
+        runner->fallOffThreshold = t.fallOffThreshold;
+        runner->thresholdSensitivity = t.thresholdSensitivity;
     }
 
     void Frame(float dt = kDt) { engine.Step(dt); }
@@ -186,16 +232,7 @@ struct WeavingPile : PileRig {
         settings.layers = {"Default", "Runner", "Item"};
         settings.SetLayersCollide(kItemLayer, kItemLayer, false);
         engine.GetSubsystem<PhysicsWorld>().SetSettings(settings);
-        runner->curviness = 2;
-        runner->heightCurvinessFactor = 1;
-        runner->stackSwayLimit = 0.2f;
-        runner->heightAmplitudeSensitivity = 0.5f;
-        runner->stackSwayFlexibility = 2;
-        runner->wiggliness = 0.9f;
-        runner->displacementRotationRatio = 20;
-        runner->restorePositionIntensity = 20;
-        runner->restoreRotationIntensity = 5;
-        runner->fallOffThreshold = 1000;  // a steady pile: no item falls
+        Tune(kWeavingTuning);
         for (int i = 0; i < items; ++i) {
             Collectible& food = MakeFood();
             food.pattyON = true;
@@ -220,7 +257,7 @@ struct WeavingPile : PileRig {
         Frame();
     }
 
-private:
+  private:
     int frame_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "channels/listeners.h"
 #include "game_types.h"
 #include "runner/runner.h"
+#include "support/bind_listener.h"
 
 namespace gobble::testing {
 
@@ -99,10 +100,7 @@ struct RunnerRig {
 
     template <class L, class E>
     L& Bind(SceneObject& on, E& channel, Component& target, const char* operation) {
-        L& l = on.AddComponent<L>();
-        l.gameEvent = &channel;
-        l.response.Add(target, operation);
-        return l;
+        return BindListener<L>(on, channel, target, operation);
     }
 
     void Frame(float dt = kDt) { engine.Step(dt); }

@@ -8,6 +8,7 @@
 
 #include "channels/listeners.h"
 #include "game_types.h"
+#include "support/bind_listener.h"
 
 namespace gobble {
 namespace {
@@ -49,9 +50,7 @@ class TouchTest : public ::testing::Test {
     }
     template <class L, class E>
     void Bind(SceneObject& o, E& channel, const char* operation) {
-        L& l = o.AddComponent<L>();
-        l.gameEvent = &channel;
-        l.response.Add(*log, operation);
+        testing::BindListener<L>(o, channel, *log, operation);
     }
 
     ScriptedPointer pointer;
