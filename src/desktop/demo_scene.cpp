@@ -142,6 +142,7 @@ void DemoRunner::Update(float dt) {
     Vec3 pos = t.position();
     float target = p.held && !stopped ? forwardSpeed : 0;
     speed_ += (target - speed_) * std::min(1.0f, dt * 3);
+    if (stopped) speed_ = 0;
     float oldX = pos.x;
     pos.z += speed_ * dt;
     if (!stopped) pos.x = std::clamp(pos.x + dragX * steerPerPixel, -halfWidth, halfWidth);

@@ -57,12 +57,39 @@ int NoDisplay(const char* what) {
     return 2;
 }
 
+bool EnvSet(const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+}
+
+// Whether there is a display to open a window on. Without one SDL may still start a
+// windowless driver (offscreen, dummy) that nobody would see; a driver named in
+// SDL_VIDEODRIVER is taken at its word.
+bool DisplayAvailable() {
+    if (EnvSet("SDL_VIDEODRIVER")) return true;
+#if defined(__linux__) || defined(__FreeBSD__)
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 int Play(Engine& engine, const PlayOptions& options) {
     Session session;
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return 2;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return NoDisplay("video");
     session.sdl = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!EnvSet("SDL_VIDEODRIVER") && driver &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "gobble: no display to play on (only the %s video driver)\n", driver);
+        return 2;
+    }
     if (TTF_Init() != 0) return NoDisplay("fonts");
     session.ttf = true;
     IMG_Init(IMG_INIT_PNG);
