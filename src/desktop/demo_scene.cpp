@@ -72,13 +72,13 @@ float AddFoodModel(Engine& engine, Transform& parent, Food food, bool cast) {
             AddPart(engine, parent, "Bun", "cylinder", {1, 0.22f, 1}, {0, 0.11f, 0}, kBun, cast);
             return 0.22f;
         case Food::BunTop: {
-            AddPart(engine, parent, "Base", "cylinder", {1, 0.12f, 1}, {0, 0.06f, 0}, kBunTop, cast);
-            AddPart(engine, parent, "Dome", "sphere", {1, 0.6f, 1}, {0, 0.12f, 0}, kBunTop, cast);
-            const Vec3 seeds[] = {{0, 0.42f, 0}, {0.22f, 0.36f, 0.1f}, {-0.2f, 0.37f, 0.15f},
-                                  {0.05f, 0.37f, -0.25f}, {-0.15f, 0.35f, -0.2f}};
+            AddPart(engine, parent, "Base", "cylinder", {1, 0.24f, 1}, {0, 0.12f, 0}, kBunTop, cast);
+            AddPart(engine, parent, "Dome", "sphere", {1, 0.4f, 1}, {0, 0.24f, 0}, kBunTop, cast);
+            const Vec3 seeds[] = {{0, 0.44f, 0}, {0.22f, 0.41f, 0.1f}, {-0.2f, 0.415f, 0.15f},
+                                  {0.05f, 0.41f, -0.25f}, {-0.15f, 0.41f, -0.2f}};
             for (Vec3 s : seeds)
                 AddPart(engine, parent, "Seed", "sphere", {0.09f, 0.04f, 0.06f}, s, kSesame, false);
-            return 0.42f;
+            return 0.44f;
         }
         case Food::Patty:
             AddPart(engine, parent, "Patty", "cylinder", {1.05f, 0.2f, 1.05f}, {0, 0.1f, 0}, kPatty,
@@ -164,6 +164,7 @@ void DemoRunner::Update(float dt) {
             stackTop += food->height;
             ++collected;
             if (UiText* text = scoreText.get()) text->SetText(std::to_string(collected));
+            if (SceneObject* h = hint.get()) h->SetActive(false);
         }
         // The pile leans against the sideways motion, more toward the top.
         float lean = std::clamp(-lateral * 0.015f, -0.25f, 0.25f);
@@ -286,6 +287,7 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options) {
     hintText.fontSize = 60;
     hintText.position = Vec2(540, 300);
     hintText.color = Color{0.15f, 0.15f, 0.25f, 1};
+    rc.hint = &hint;
     SceneObject& pause = engine.CreateObject("Pause", &canvas.transform());
     auto& pauseImage = pause.AddComponent<UiImage>();
     pauseImage.color = Color{1, 1, 1, 0.85f};

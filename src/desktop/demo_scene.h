@@ -41,6 +41,7 @@ public:
     Ref<Transform> stack;
     Ref<Transform> cameraRig;
     Ref<UiText> scoreText;
+    Ref<SceneObject> hint;       // hidden once the first food is picked up
     float stackTop = 0;          // height of the pile
     int collected = 0;
     bool stopped = false;

@@ -88,7 +88,8 @@ MeshData Torus() {
     std::vector<ProfilePoint> strip;
     const int steps = 24;
     for (int i = 0; i <= steps; ++i) {
-        float a = 2 * kPi * float(i) / float(steps);
+        // Downward first from the outer rim, so that the triangles face out like the rest.
+        float a = -2 * kPi * float(i) / float(steps);
         float c = std::cos(a), s = std::sin(a);
         strip.push_back({ring + tube * c, 0.5f * s, c, s / k});
     }

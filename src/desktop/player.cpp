@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,15 @@ bool DisplayAvailable() {
 }  // namespace
 
 int Play(Engine& engine, const PlayOptions& options) {
+    if (!options.screenshotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.screenshotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "gobble: cannot make the screenshot folder %s: %s\n",
+                         options.screenshotDir.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     Session session;
     if (!DisplayAvailable()) {
         std::fprintf(stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");

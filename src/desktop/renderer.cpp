@@ -331,9 +331,18 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 250.0f);
     Mat4 lightViewProj = lightProj * lightView;
 
+    // Nearest first, so that hidden surfaces fail the depth test before they are shaded.
+    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+        return glm::length(Vec3(a.model[3]) - camPos) < glm::length(Vec3(b.model[3]) - camPos);
+    });
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
+    // Meshes wind counter-clockwise about their outward normals; the left-handed projection
+    // shows that as clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -373,6 +382,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     DrawItems(false, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 

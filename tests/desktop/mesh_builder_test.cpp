@@ -54,6 +54,21 @@ TEST(MeshBuilder, NormalsPointOutOfClosedShapes) {
     }
 }
 
+TEST(MeshBuilder, TrianglesWindTheSameWayAsTheirNormals) {
+    // Culling relies on it: a triangle's corners turn counter-clockwise about its normal.
+    for (const std::string& shape : ShapeNames()) {
+        MeshData m = BuildShape(shape, 2);
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const auto& a = m.vertices[m.indices[i]];
+            const auto& b = m.vertices[m.indices[i + 1]];
+            const auto& c = m.vertices[m.indices[i + 2]];
+            Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(face) < 1e-7f) continue;  // the pole rows are degenerate
+            ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << shape << " " << i;
+        }
+    }
+}
+
 TEST(MeshBuilder, CapsuleKeepsRoundEndsAtItsAspect) {
     MeshData m = BuildShape("capsule", 3);
     ExpectWellFormed(m, "capsule");
