@@ -194,14 +194,13 @@ void Hud::Quad(const CanvasFit& fit, int width, int height, const CanvasRect& r,
 void Hud::DrawText(const CanvasFit& fit, int width, int height, const std::string& text,
                    float fontSize, Vec2 centre, Vec2 scale, Color color) {
     if (text.empty() || fontSize <= 0) return;
-    int px = int(std::lround(fontSize * fit.scale * std::max(std::abs(scale.x), std::abs(scale.y))));
+    // Rendered at the font's size on screen and stretched by the object's scale, so that a
+    // punching label reuses one texture instead of making one per frame.
+    int px = int(std::lround(fontSize * fit.scale));
     const Texture* t = TextTexture(text, std::max(px, 4));
     if (!t) return;
-    // The texture is drawn at its own pixel size, so the text is crisp at any window size.
     Vec2 sizeCanvas = Vec2(float(t->w), float(t->h)) / fit.scale;
-    float sx = std::abs(scale.x) / std::max(std::abs(scale.x), std::abs(scale.y));
-    float sy = std::abs(scale.y) / std::max(std::abs(scale.x), std::abs(scale.y));
-    sizeCanvas *= Vec2(sx, sy);
+    sizeCanvas *= Vec2(std::abs(scale.x), std::abs(scale.y));
     Color shade{0, 0, 0, 0.35f * color.a};
     float drop = std::max(2.0f, fontSize * 0.04f);
     Quad(fit, width, height, {centre + Vec2(drop, -drop), sizeCanvas}, shade, t);

@@ -216,6 +216,10 @@ int Play(Engine& engine, const PlayOptions& options) {
             break;
         }
         if (paused) {
+            // Time stands still; the picture is kept up for a window that is uncovered.
+            renderer->Draw(engine, dw, dh);
+            hud->Draw(engine, dw, dh);
+            SDL_GL_SwapWindow(session.window);
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
