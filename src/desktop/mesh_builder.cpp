@@ -7,7 +7,7 @@ namespace gobble::desktop {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 32;  // around the axis
+constexpr int kSegments = 20;  // around the axis (small on screen; vertex work is dear in software GL)
 
 // A polyline in the (radius, y) half-plane with a normal per point, turned about the y axis.
 struct ProfilePoint {
@@ -55,7 +55,7 @@ MeshData Box() {
 MeshData Sphere() {
     MeshData m;
     std::vector<ProfilePoint> strip;
-    const int rings = 20;
+    const int rings = 12;
     for (int i = 0; i <= rings; ++i) {
         float phi = kPi * float(i) / float(rings);
         float s = std::sin(phi), c = std::cos(phi);
@@ -86,7 +86,7 @@ MeshData Torus() {
     const float tube = 0.15f, ring = 0.35f;
     const float k = 0.5f / tube;  // the tube is stretched in y to fill the unit height
     std::vector<ProfilePoint> strip;
-    const int steps = 24;
+    const int steps = 16;  // a multiple of 4, so the tube reaches its full height
     for (int i = 0; i <= steps; ++i) {
         // Downward first from the outer rim, so that the triangles face out like the rest.
         float a = -2 * kPi * float(i) / float(steps);
@@ -102,7 +102,7 @@ MeshData Capsule(float aspect) {
     aspect = std::max(aspect, 1.0f);
     const float half = 0.5f * aspect - 0.5f;  // centre height of each round end
     std::vector<ProfilePoint> strip;
-    const int rings = 10;
+    const int rings = 6;
     for (int i = 0; i <= rings; ++i) {
         float phi = 0.5f * kPi * float(i) / float(rings);
         strip.push_back({0.5f * std::sin(phi), half + 0.5f * std::cos(phi), std::sin(phi),

@@ -49,7 +49,11 @@ struct Session {
         if (window) SDL_DestroyWindow(window);
         if (img) IMG_Quit();
         if (ttf) TTF_Quit();
-        if (sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (sdl) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // Nobody else uses SDL (no controller haptics): release the rest of it too.
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
     }
 };
 
@@ -170,7 +174,7 @@ int Play(Engine& engine, const PlayOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 benchStart = 0;
     const int warmup = std::min(10, options.benchmarkFrames / 10);
-    double stepSeconds = 0;
+    double stepSeconds = 0, drawSeconds = 0, swapSeconds = 0;
     double gameTime = 0;
     double lastAutoClick = -10;
     int frames = 0;
@@ -244,15 +248,20 @@ int Play(Engine& engine, const PlayOptions& options) {
         ++frames;
         if (frames == warmup) benchStart = SDL_GetPerformanceCounter();
 
+        Uint64 d0 = SDL_GetPerformanceCounter();
         renderer->Draw(engine, dw, dh);
         hud->Draw(engine, dw, dh);
+        Uint64 d1 = SDL_GetPerformanceCounter();
+        if (frames > warmup) drawSeconds += double(d1 - d0) / freq;
 
         shoot(shots[0], dw, dh);
         bool done = (options.exitAfter > 0 && gameTime >= options.exitAfter - 1e-6) ||
                     (options.benchmarkFrames > 0 && frames >= options.benchmarkFrames);
         if (gameTime >= midTime || done) shoot(shots[1], dw, dh);
         if (done) shoot(shots[2], dw, dh);
+        Uint64 w0 = SDL_GetPerformanceCounter();
         SDL_GL_SwapWindow(session.window);
+        if (frames > warmup) swapSeconds += double(SDL_GetPerformanceCounter() - w0) / freq;
 
         if (!uncapped) {
             // Where the swap does not wait for the display (no vsync), wait here instead.
@@ -268,9 +277,9 @@ int Play(Engine& engine, const PlayOptions& options) {
         int measured = frames - warmup;
         std::printf(
             "benchmark: %d frames at %dx%d in %.2f s: %.1f frames per second "
-            "(engine step %.2f ms, %d draw calls per frame)\n",
-            measured, dw, dh, seconds, measured / seconds,
-            1000 * stepSeconds / measured, renderer->drawCalls());
+            "(per frame: engine step %.2f ms, draw %.2f ms, swap %.2f ms; %d draw calls)\n",
+            measured, dw, dh, seconds, measured / seconds, 1000 * stepSeconds / measured,
+            1000 * drawSeconds / measured, 1000 * swapSeconds / measured, renderer->drawCalls());
     }
 
     engine.ApplicationQuit();

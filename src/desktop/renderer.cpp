@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -70,18 +71,24 @@ namespace {
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 2) in mat4 iModel;   // per instance, locations 2 to 5
+layout(location = 6) in mat3 iNormal;  // 6 to 8
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iReceive;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out int vReceive;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = iNormal * aNormal;
     vLight = uLightViewProj * w;
+    vColor = iColor;
+    vReceive = iReceive > 0.5 ? 1 : 0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -90,21 +97,21 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vLight;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in int vReceive;
 uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour times intensity
 uniform float uAmbient;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform sampler2DShadow uShadowMap;
-uniform int uReceive;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
 float Shadow() {
-    if (uReceive == 0) return 1.0;
+    if (vReceive == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015;
@@ -125,19 +132,19 @@ void main() {
     vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 v = normalize(uCameraPos - vWorld);
     float spec = pow(max(dot(reflect(-l, n), v), 0.0), 24.0) * 0.18;
-    vec3 c = uColor.rgb * (uAmbient * hemi + uLightColor * diffuse * shadow * 0.8)
+    vec3 c = vColor.rgb * (uAmbient * hemi + uLightColor * diffuse * shadow * 0.8)
              + uLightColor * spec * shadow;
     float d = length(uCameraPos - vWorld);
     float fog = smoothstep(uFogRange.x, uFogRange.y, d);
-    fragColor = vec4(mix(c, uFogColor, fog), uColor.a);
+    fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
 )";
 
 const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 2) in mat4 iModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
 )";
 
 const char* kShadowFragment = R"(#version 330 core
@@ -154,6 +161,7 @@ Renderer::~Renderer() {
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool Renderer::Init(std::string& error) {
@@ -163,26 +171,22 @@ bool Renderer::Init(std::string& error) {
     if (!shadowProgram_) return false;
 
     auto loc = [&](const char* name) { return glGetUniformLocation(litProgram_, name); };
-    lit_.model = loc("uModel");
-    lit_.normalMat = loc("uNormalMat");
     lit_.viewProj = loc("uViewProj");
     lit_.lightViewProj = loc("uLightViewProj");
-    lit_.color = loc("uColor");
     lit_.lightDir = loc("uLightDir");
     lit_.lightColor = loc("uLightColor");
     lit_.ambient = loc("uAmbient");
     lit_.shadowMap = loc("uShadowMap");
-    lit_.receive = loc("uReceive");
     lit_.cameraPos = loc("uCameraPos");
     lit_.fogColor = loc("uFogColor");
     lit_.fogRange = loc("uFogRange");
     lit_.skyColor = loc("uSkyColor");
     lit_.groundColor = loc("uGroundColor");
-    shadow_.model = glGetUniformLocation(shadowProgram_, "uModel");
     shadow_.lightViewProj = glGetUniformLocation(shadowProgram_, "uLightViewProj");
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glGenBuffers(1, &instanceVbo_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -242,6 +246,10 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                               reinterpret_cast<void*>(sizeof(Vec3)));
+        for (GLuint a = 2; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         glBindVertexArray(0);
         m->count = GLsizei(data.indices.size());
         slot = std::move(m);
@@ -266,28 +274,56 @@ void Renderer::Collect(const Engine& engine) {
     }
 }
 
-void Renderer::DrawItems(bool shadowPass, bool transparent) {
-    const Mesh* bound = nullptr;
-    for (const Item& it : items_) {
-        if (shadowPass) {
-            if (!it.castShadows || it.color.a < 0.5f) continue;
-        } else if ((it.color.a < 0.999f) != transparent) {
-            continue;
-        }
-        if (it.mesh != bound) {
-            glBindVertexArray(it.mesh->vao);
-            bound = it.mesh;
-        }
-        if (shadowPass) {
-            glUniformMatrix4fv(shadow_.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        } else {
+// One instance as the lit and shadow shaders read it (attributes 2 to 10).
+struct Renderer::Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float receive;
+};
+
+void Renderer::Batch(std::vector<size_t>& order, std::vector<Run>& runs) {
+    // Consecutive items with the same mesh become one instanced draw.
+    for (size_t i = 0; i < order.size();) {
+        const Item& first = items_[order[i]];
+        Run run{first.mesh, instances_.size(), 0};
+        for (; i < order.size() && items_[order[i]].mesh == first.mesh; ++i) {
+            const Item& it = items_[order[i]];
+            Instance inst{};
+            const float* m = glm::value_ptr(it.model);
+            std::copy(m, m + 16, inst.model);
             glm::mat3 normal = glm::inverseTranspose(glm::mat3(it.model));
-            glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(it.model));
-            glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform4f(lit_.color, it.color.r, it.color.g, it.color.b, it.color.a);
-            glUniform1i(lit_.receive, it.receiveShadows ? 1 : 0);
+            const float* n = glm::value_ptr(normal);
+            std::copy(n, n + 9, inst.normal);
+            inst.color[0] = it.color.r;
+            inst.color[1] = it.color.g;
+            inst.color[2] = it.color.b;
+            inst.color[3] = it.color.a;
+            inst.receive = it.receiveShadows ? 1.0f : 0.0f;
+            instances_.push_back(inst);
+            ++run.count;
         }
-        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+        runs.push_back(run);
+    }
+}
+
+void Renderer::DrawRuns(const std::vector<Run>& runs) {
+    const GLsizei stride = sizeof(Instance);
+    for (const Run& r : runs) {
+        glBindVertexArray(r.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        // GL 3.3 has no base instance: point the instance attributes at the run instead.
+        const char* base = reinterpret_cast<const char*>(r.first * sizeof(Instance));
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(Instance, model) + c * 4 * sizeof(float));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(Instance, normal) + c * 3 * sizeof(float));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, color));
+        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, receive));
+        glDrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(r.count));
         ++drawCalls_;
     }
 }
@@ -331,10 +367,38 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 250.0f);
     Mat4 lightViewProj = lightProj * lightView;
 
-    // Nearest first, so that hidden surfaces fail the depth test before they are shaded.
-    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
-        return glm::length(Vec3(a.model[3]) - camPos) < glm::length(Vec3(b.model[3]) - camPos);
-    });
+    // Draw lists. Opaque: by mesh (one instanced draw each), nearest first within a mesh so
+    // that hidden surfaces fail the depth test before they are shaded. Transparent: farthest
+    // first, one by one. Shadow casters: by mesh.
+    std::vector<float> distance(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i)
+        distance[i] = glm::length(Vec3(items_[i].model[3]) - camPos);
+    std::vector<size_t> casters, opaque, transparent;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.castShadows && it.color.a >= 0.5f) casters.push_back(i);
+        (it.color.a < 0.999f ? transparent : opaque).push_back(i);
+    }
+    auto byMesh = [&](size_t a, size_t b) {
+        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
+        return distance[a] < distance[b];
+    };
+    std::sort(casters.begin(), casters.end(), byMesh);
+    std::sort(opaque.begin(), opaque.end(), byMesh);
+    std::sort(transparent.begin(), transparent.end(),
+              [&](size_t a, size_t b) { return distance[a] > distance[b]; });
+    instances_.clear();
+    std::vector<Run> casterRuns, opaqueRuns, transparentRuns;
+    Batch(casters, casterRuns);
+    Batch(opaque, opaqueRuns);
+    for (size_t i : transparent) {
+        std::vector<size_t> one{i};
+        Batch(one, transparentRuns);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // A fresh store each frame, so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -352,7 +416,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    DrawItems(true, false);
+    DrawRuns(casterRuns);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -374,12 +438,12 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glUniform1i(lit_.shadowMap, 0);
-    DrawItems(false, false);
+    DrawRuns(opaqueRuns);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(false, true);
+    DrawRuns(transparentRuns);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -42,6 +42,7 @@ public:
     bool Init(std::string& error);
     // Draws the scene into the current framebuffer of `width` x `height` pixels.
     void Draw(const Engine& engine, int width, int height);
+    // Draw calls of the last frame (shadow pass included): one per mesh shape in use.
     int drawCalls() const { return drawCalls_; }
 
 private:
@@ -53,24 +54,32 @@ private:
         bool castShadows;
         bool receiveShadows;
     };
+    struct Instance;
+    struct Run {  // one instanced draw: `count` instances of `mesh` from `first`
+        const Mesh* mesh;
+        size_t first, count;
+    };
     const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
     void Collect(const Engine& engine);
-    void DrawItems(bool shadowPass, bool transparent);
+    void Batch(std::vector<size_t>& order, std::vector<Run>& runs);
+    void DrawRuns(const std::vector<Run>& runs);
 
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;
     std::vector<std::string> warned_;
     std::vector<Item> items_;
+    std::vector<Instance> instances_;
+    unsigned instanceVbo_ = 0;
     unsigned litProgram_ = 0, shadowProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     int drawCalls_ = 0;
     // Uniform locations.
     struct {
-        int model, normalMat, viewProj, lightViewProj, color, lightDir, lightColor, ambient,
-            shadowMap, receive, cameraPos, fogColor, fogRange, skyColor, groundColor;
+        int viewProj, lightViewProj, lightDir, lightColor, ambient, shadowMap, cameraPos, fogColor,
+            fogRange, skyColor, groundColor;
     } lit_{};
     struct {
-        int model, lightViewProj;
+        int lightViewProj;
     } shadow_{};
 };
 
