@@ -16,21 +16,19 @@ const SceneObject* AutoplayPointer::Runner() const {
 }
 
 const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
-    const Transform& root = [&]() -> const Transform& {
-        const Transform* t = &runner.transform();
-        while (t->parent()) t = t->parent();
-        return *t;
-    }();
-    Vec3 p = runner.transform().position();
+    const Transform& self = runner.transform();
+    Vec3 p = self.position();
     const SceneObject* best = nullptr;
     float bestScore = 0;
     for (const auto& o : engine_.objects()) {
         if (!o->CompareTag("Collectibles") || o->destroyPending() || !o->activeInHierarchy()) continue;
         const Transform& t = o->transform();
-        if (&t == &root || t.IsChildOf(root)) continue;  // already on the runner
+        if (t.IsChildOf(self)) continue;
         Vec3 q = t.position();
+        // Food on the pile rides level with the runner, so "ahead" also leaves it out, wherever
+        // the scene keeps the pile.
         float ahead = q.z - p.z;
-        if (ahead < 0.5f || ahead > lookAhead) continue;
+        if (ahead < 1.0f || ahead > lookAhead) continue;
         // Nearest first; sideways distance counts double since it costs steering.
         float score = ahead + 2 * std::abs(q.x - p.x);
         if (!best || score < bestScore) {

@@ -20,8 +20,8 @@ public:
 
     // The active object tagged "Player" (the runner), or nullptr.
     const SceneObject* Runner() const;
-    // The food the autoplay steers for: the nearest active "Collectibles" object ahead of the
-    // runner that is not already carried by it, or nullptr.
+    // The food the autoplay steers for: the nearest active "Collectibles" object at least one
+    // unit ahead of the runner (so not on its pile) and within `lookAhead`, or nullptr.
     const SceneObject* Target(const SceneObject& runner) const;
 
 private:

@@ -42,7 +42,9 @@ TEST_F(AutoplayTest, DragsTowardTheNearestFoodAhead) {
 
 TEST_F(AutoplayTest, IgnoresFoodBehindCarriedOrHidden) {
     Food(Vec3(4, 0, -2));                         // behind
-    Food(Vec3(4, 0, 3), &runner.transform());     // already on the runner
+    Food(Vec3(4, 0, 3), &runner.transform());     // carried by the runner
+    SceneObject& pile = engine.CreateObject("pile");
+    Food(Vec3(0.3f, 2, 0.4f), &pile.transform()); // on a pile kept elsewhere, level with it
     Food(Vec3(4, 0, 8)).SetActive(false);         // hidden
     SceneObject& other = Food(Vec3(4, 0, 9));
     other.SetTag("Untagged");                     // knocked off
