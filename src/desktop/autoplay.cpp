@@ -11,7 +11,8 @@ AutoplayPointer::AutoplayPointer(const Engine& engine, Vec2 screen) : engine_(en
 
 const SceneObject* AutoplayPointer::Runner() const {
     for (const auto& o : engine_.objects())
-        if (o->CompareTag("Player") && !o->destroyPending() && o->activeInHierarchy()) return o.get();
+        if (o->CompareTag("Player") && !o->destroyPending() && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
@@ -21,7 +22,8 @@ const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
     const SceneObject* best = nullptr;
     float bestScore = 0;
     for (const auto& o : engine_.objects()) {
-        if (!o->CompareTag("Collectibles") || o->destroyPending() || !o->activeInHierarchy()) continue;
+        if (!o->CompareTag("Collectibles") || o->destroyPending() || !o->activeInHierarchy())
+            continue;
         const Transform& t = o->transform();
         if (t.IsChildOf(self)) continue;
         Vec3 q = t.position();
@@ -60,7 +62,8 @@ PointerState AutoplayPointer::Sample() {
 UiButton* ButtonToPress(const Engine& engine) {
     for (const auto& o : engine.objects()) {
         if (o->destroyPending() || !o->activeInHierarchy()) continue;
-        if (auto* b = o->GetComponent<UiButton>(); b && b->enabled() && !b->onClick.bindings.empty())
+        if (auto* b = o->GetComponent<UiButton>();
+            b && b->enabled() && !b->onClick.bindings.empty())
             return b;
     }
     return nullptr;

@@ -8,14 +8,14 @@
 namespace gobble::desktop {
 
 class AutoplayPointer : public PointerInput {
-public:
+  public:
     // `screen` is the window size in pixels; the press starts in its lower middle.
     AutoplayPointer(const Engine& engine, Vec2 screen);
     PointerState Sample() override;
 
     // Pixels of drag per frame for each world unit of sideways distance to the target.
     float gain = 2;
-    float maxStep = 24;  // pixels per frame
+    float maxStep = 24;    // pixels per frame
     float lookAhead = 40;  // world units ahead of the runner that food is looked for in
 
     // The active object tagged "Player" (the runner), or nullptr.
@@ -24,7 +24,7 @@ public:
     // unit ahead of the runner (so not on its pile) and within `lookAhead`, or nullptr.
     const SceneObject* Target(const SceneObject& runner) const;
 
-private:
+  private:
     const Engine& engine_;
     PointerState state_;
     int frames_ = 0;

@@ -9,12 +9,12 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace gobble::desktop {
 
 class ControllerHaptics : public Haptics {
-public:
+  public:
     ~ControllerHaptics() override;
     void Init() override;
     void Pop() override;
 
-private:
+  private:
     SDL_GameController* Controller();
     bool started_ = false;
     SDL_GameController* controller_ = nullptr;

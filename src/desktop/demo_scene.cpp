@@ -9,7 +9,7 @@ namespace {
 
 // A food item of the demo: it spins on the track until the runner picks it up.
 class DemoFood : public Component {
-public:
+  public:
     float height = 0.3f;
     bool collected = false;
     void Update(float dt) override {
@@ -52,16 +52,26 @@ const Color kPileColors[] = {kBun, kPatty, kCheese, kLettuce, kTomato, kOnion, k
 
 const char* FoodName(Food food) {
     switch (food) {
-        case Food::BunBottom: return "BunBottom";
-        case Food::BunTop: return "BunTop";
-        case Food::Patty: return "Patty";
-        case Food::Cheese: return "Cheese";
-        case Food::Lettuce: return "Lettuce";
-        case Food::Tomato: return "Tomato";
-        case Food::Onion: return "Onion";
-        case Food::Apple: return "Apple";
-        case Food::Orange: return "Orange";
-        case Food::Lemon: return "Lemon";
+        case Food::BunBottom:
+            return "BunBottom";
+        case Food::BunTop:
+            return "BunTop";
+        case Food::Patty:
+            return "Patty";
+        case Food::Cheese:
+            return "Cheese";
+        case Food::Lettuce:
+            return "Lettuce";
+        case Food::Tomato:
+            return "Tomato";
+        case Food::Onion:
+            return "Onion";
+        case Food::Apple:
+            return "Apple";
+        case Food::Orange:
+            return "Orange";
+        case Food::Lemon:
+            return "Lemon";
     }
     return "?";
 }
@@ -72,10 +82,14 @@ float AddFoodModel(Engine& engine, Transform& parent, Food food, bool cast) {
             AddPart(engine, parent, "Bun", "cylinder", {1, 0.22f, 1}, {0, 0.11f, 0}, kBun, cast);
             return 0.22f;
         case Food::BunTop: {
-            AddPart(engine, parent, "Base", "cylinder", {1, 0.24f, 1}, {0, 0.12f, 0}, kBunTop, cast);
+            AddPart(engine, parent, "Base", "cylinder", {1, 0.24f, 1}, {0, 0.12f, 0}, kBunTop,
+                    cast);
             AddPart(engine, parent, "Dome", "sphere", {1, 0.4f, 1}, {0, 0.24f, 0}, kBunTop, cast);
-            const Vec3 seeds[] = {{0, 0.44f, 0}, {0.22f, 0.41f, 0.1f}, {-0.2f, 0.415f, 0.15f},
-                                  {0.05f, 0.41f, -0.25f}, {-0.15f, 0.41f, -0.2f}};
+            const Vec3 seeds[] = {{0, 0.44f, 0},
+                                  {0.22f, 0.41f, 0.1f},
+                                  {-0.2f, 0.415f, 0.15f},
+                                  {0.05f, 0.41f, -0.25f},
+                                  {-0.15f, 0.41f, -0.2f}};
             for (Vec3 s : seeds)
                 AddPart(engine, parent, "Seed", "sphere", {0.09f, 0.04f, 0.06f}, s, kSesame, false);
             return 0.44f;
@@ -85,24 +99,26 @@ float AddFoodModel(Engine& engine, Transform& parent, Food food, bool cast) {
                     cast);
             return 0.2f;
         case Food::Cheese:
-            AddPart(engine, parent, "Slice", "box", {1.0f, 0.06f, 1.0f}, {0, 0.03f, 0}, kCheese, cast,
-                    {0, 45, 0});
+            AddPart(engine, parent, "Slice", "box", {1.0f, 0.06f, 1.0f}, {0, 0.03f, 0}, kCheese,
+                    cast, {0, 45, 0});
             return 0.06f;
         case Food::Lettuce:
-            AddPart(engine, parent, "Leaf", "cylinder", {1.1f, 0.05f, 1.1f}, {0, 0.03f, 0}, kLettuce,
-                    cast);
+            AddPart(engine, parent, "Leaf", "cylinder", {1.1f, 0.05f, 1.1f}, {0, 0.03f, 0},
+                    kLettuce, cast);
             AddPart(engine, parent, "Frill", "torus", {1.22f, 0.09f, 1.22f}, {0, 0.04f, 0},
                     kLettuceEdge, cast);
             return 0.09f;
         case Food::Tomato:
-            AddPart(engine, parent, "Slice", "cylinder", {0.85f, 0.1f, 0.85f}, {0, 0.05f, 0}, kTomato,
-                    cast);
-            AddPart(engine, parent, "Flesh", "disc", {0.62f, 1, 0.62f}, {0, 0.102f, 0}, kTomatoFlesh,
-                    false);
+            AddPart(engine, parent, "Slice", "cylinder", {0.85f, 0.1f, 0.85f}, {0, 0.05f, 0},
+                    kTomato, cast);
+            AddPart(engine, parent, "Flesh", "disc", {0.62f, 1, 0.62f}, {0, 0.102f, 0},
+                    kTomatoFlesh, false);
             return 0.1f;
         case Food::Onion:
-            AddPart(engine, parent, "Ring", "torus", {0.8f, 0.13f, 0.8f}, {0, 0.065f, 0}, kOnion, cast);
-            AddPart(engine, parent, "Inner", "torus", {0.5f, 0.1f, 0.5f}, {0, 0.05f, 0}, kOnion, cast);
+            AddPart(engine, parent, "Ring", "torus", {0.8f, 0.13f, 0.8f}, {0, 0.065f, 0}, kOnion,
+                    cast);
+            AddPart(engine, parent, "Inner", "torus", {0.5f, 0.1f, 0.5f}, {0, 0.05f, 0}, kOnion,
+                    cast);
             return 0.13f;
         case Food::Apple:
             AddPart(engine, parent, "Fruit", "sphere", {0.72f, 0.66f, 0.72f}, {0, 0.33f, 0}, kApple,
@@ -113,8 +129,8 @@ float AddFoodModel(Engine& engine, Transform& parent, Food food, bool cast) {
                     false, {0, 0, 25});
             return 0.72f;
         case Food::Orange:
-            AddPart(engine, parent, "Fruit", "sphere", {0.74f, 0.72f, 0.74f}, {0, 0.36f, 0}, kOrange,
-                    cast);
+            AddPart(engine, parent, "Fruit", "sphere", {0.74f, 0.72f, 0.74f}, {0, 0.36f, 0},
+                    kOrange, cast);
             AddPart(engine, parent, "Top", "disc", {0.12f, 1, 0.12f}, {0, 0.721f, 0}, kLeaf, false);
             return 0.72f;
         case Food::Lemon:
@@ -198,8 +214,8 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options) {
     SceneObject& world = engine.CreateObject("World");
     AddPart(engine, world.transform(), "Ground", "box", {400, 0.2f, length + 400},
             {0, -1.6f, length / 2}, Color{0.5f, 0.78f, 0.45f, 1}, false);
-    AddPart(engine, world.transform(), "Track", "box", {6, 0.4f, length}, {0, -0.2f, length / 2 - 10},
-            Color{0.96f, 0.92f, 0.86f, 1}, false);
+    AddPart(engine, world.transform(), "Track", "box", {6, 0.4f, length},
+            {0, -0.2f, length / 2 - 10}, Color{0.96f, 0.92f, 0.86f, 1}, false);
     for (float side : {-1.0f, 1.0f})
         AddPart(engine, world.transform(), "Rail", "box", {0.3f, 0.35f, length},
                 {side * 3.15f, 0.05f, length / 2 - 10}, Color{0.95f, 0.4f, 0.5f, 1}, true);
@@ -249,7 +265,8 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options) {
 
     // An eater at the finish whose jaw opens and closes through a blend shape.
     SceneObject& eater = engine.CreateObject("Eater");
-    eater.transform().SetLocalPositionAndRotation(Vec3(0, 0, length - 14), math::Euler(Vec3(0, 180, 0)));
+    eater.transform().SetLocalPositionAndRotation(Vec3(0, 0, length - 14),
+                                                  math::Euler(Vec3(0, 180, 0)));
     AddPart(engine, eater.transform(), "Face", "sphere", {2.4f, 2.2f, 2.0f}, {0, 1.5f, 0},
             Color{0.55f, 0.35f, 0.85f, 1}, true);
     SceneObject& jaw = engine.CreateObject("Mouth", &eater.transform());

@@ -19,8 +19,8 @@ const char* FoodName(Food food);
 float AddFoodModel(Engine& engine, Transform& parent, Food food, bool castShadows = true);
 
 struct DemoSceneOptions {
-    int pile = 0;           // boxes piled on the runner's head from the start
-    int foodOnTrack = 24;   // food items along the track
+    int pile = 0;          // boxes piled on the runner's head from the start
+    int foodOnTrack = 24;  // food items along the track
     float trackLength = 220;
 };
 
@@ -34,21 +34,21 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options = {});
 // horizontal movement, picks up food it passes and piles it on "Stack", and keeps the camera
 // behind and above.
 class DemoRunner : public Component {
-public:
-    float forwardSpeed = 9;      // units per second while pressed
-    float steerPerPixel = 0.02f; // sideways units per pixel of drag
-    float halfWidth = 2.6f;      // the track's half width minus a margin
+  public:
+    float forwardSpeed = 9;       // units per second while pressed
+    float steerPerPixel = 0.02f;  // sideways units per pixel of drag
+    float halfWidth = 2.6f;       // the track's half width minus a margin
     Ref<Transform> stack;
     Ref<Transform> cameraRig;
     Ref<UiText> scoreText;
-    Ref<SceneObject> hint;       // hidden once the first food is picked up
-    float stackTop = 0;          // height of the pile
+    Ref<SceneObject> hint;  // hidden once the first food is picked up
+    float stackTop = 0;     // height of the pile
     int collected = 0;
     bool stopped = false;
     void Toggle() { stopped = !stopped; }
     void Update(float dt) override;
 
-private:
+  private:
     Vec2 lastPointer_{0, 0};
     bool wasHeld_ = false;
     float speed_ = 0;

@@ -67,7 +67,9 @@ unsigned Upload(SDL_Surface* surface, int& w, int& h) {
     return tex;
 }
 
-float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luminance(Color c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 }  // namespace
 
@@ -142,7 +144,8 @@ const Hud::Texture* Hud::TextTexture(const std::string& text, int pixelSize) {
     if (it == texts_.end()) {
         Texture t;
         if (TTF_Font* font = Font(pixelSize)) {
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            if (SDL_Surface* s =
+                    TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
                 t.id = Upload(s, t.w, t.h);
                 SDL_FreeSurface(s);
             }
@@ -182,7 +185,9 @@ void Hud::Quad(const CanvasFit& fit, int width, int height, const CanvasRect& r,
                const Texture* tex) {
     Vec2 lo = fit.ToWindow(r.centre - r.size * 0.5f);
     Vec2 hi = fit.ToWindow(r.centre + r.size * 0.5f);
-    auto ndc = [&](Vec2 p) { return Vec2(p.x / float(width) * 2 - 1, p.y / float(height) * 2 - 1); };
+    auto ndc = [&](Vec2 p) {
+        return Vec2(p.x / float(width) * 2 - 1, p.y / float(height) * 2 - 1);
+    };
     Vec2 a = ndc(lo), b = ndc(hi);
     glUniform4f(uRect_, a.x, a.y, b.x, b.y);
     glUniform4f(uColor_, c.r, c.g, c.b, c.a);
@@ -251,8 +256,9 @@ void Hud::Draw(const Engine& engine, int width, int height) {
                     float size = r.size.y * 0.45f;
                     Vec2 m = MeasureText(image->label, size);
                     if (m.x > r.size.x * 0.9f && m.x > 0) size *= r.size.x * 0.9f / m.x;
-                    Color ink = Luminance(col) > 0.6f && col.a > 0.3f ? Color{0.12f, 0.12f, 0.18f, 1}
-                                                                      : Color{1, 1, 1, 1};
+                    Color ink = Luminance(col) > 0.6f && col.a > 0.3f
+                                    ? Color{0.12f, 0.12f, 0.18f, 1}
+                                    : Color{1, 1, 1, 1};
                     ink.a = std::min(1.0f, col.a * 2);
                     DrawText(fit, width, height, image->label, size, r.centre, Vec2(1, 1), ink);
                 }

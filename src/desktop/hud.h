@@ -33,14 +33,15 @@ struct CanvasRect {
     Vec2 centre{0, 0};
     Vec2 size{0, 0};
     bool Contains(Vec2 p) const {
-        return std::abs(p.x - centre.x) <= size.x * 0.5f && std::abs(p.y - centre.y) <= size.y * 0.5f;
+        return std::abs(p.x - centre.x) <= size.x * 0.5f &&
+               std::abs(p.y - centre.y) <= size.y * 0.5f;
     }
 };
 // `position` and `size` as the object's local scale stretches them about the centre.
 CanvasRect ScaledRect(const SceneObject& object, Vec2 position, Vec2 size);
 
 class Hud {
-public:
+  public:
     Hud();
     ~Hud();
     Hud(const Hud&) = delete;
@@ -54,7 +55,7 @@ public:
     // bottom-left of a window of `width` x `height`), or nullptr.
     UiButton* ButtonAt(const Engine& engine, Vec2 window, int width, int height);
 
-private:
+  private:
     struct Texture {
         unsigned id = 0;
         int w = 0, h = 0;

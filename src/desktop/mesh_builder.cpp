@@ -7,7 +7,8 @@ namespace gobble::desktop {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 20;  // around the axis (small on screen; vertex work is dear in software GL)
+constexpr int kSegments =
+    20;  // around the axis (small on screen; vertex work is dear in software GL)
 
 // A polyline in the (radius, y) half-plane with a normal per point, turned about the y axis.
 struct ProfilePoint {
@@ -105,13 +106,13 @@ MeshData Capsule(float aspect) {
     const int rings = 6;
     for (int i = 0; i <= rings; ++i) {
         float phi = 0.5f * kPi * float(i) / float(rings);
-        strip.push_back({0.5f * std::sin(phi), half + 0.5f * std::cos(phi), std::sin(phi),
-                         std::cos(phi)});
+        strip.push_back(
+            {0.5f * std::sin(phi), half + 0.5f * std::cos(phi), std::sin(phi), std::cos(phi)});
     }
     for (int i = 0; i <= rings; ++i) {
         float phi = 0.5f * kPi + 0.5f * kPi * float(i) / float(rings);
-        strip.push_back({0.5f * std::sin(phi), -half + 0.5f * std::cos(phi), std::sin(phi),
-                         std::cos(phi)});
+        strip.push_back(
+            {0.5f * std::sin(phi), -half + 0.5f * std::cos(phi), std::sin(phi), std::cos(phi)});
     }
     Lathe(m, strip);
     return m;

@@ -93,7 +93,8 @@ int Play(Engine& engine, const PlayOptions& options) {
     }
     Session session;
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        std::fprintf(
+            stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 2;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return NoDisplay("video");
@@ -115,10 +116,9 @@ int Play(Engine& engine, const PlayOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     int width = std::max(options.width, 64), height = std::max(options.height, 64);
-    session.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, width, height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                                          SDL_WINDOW_ALLOW_HIGHDPI);
+    session.window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!session.window) return NoDisplay("window");
     session.gl = SDL_GL_CreateContext(session.window);
     if (!session.gl) return NoDisplay("OpenGL 3.3 core context");

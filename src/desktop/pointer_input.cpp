@@ -45,11 +45,13 @@ PointerState SdlPointerInput::Sample() {
 bool SdlPointerInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
             Press(Source::Mouse, 0, FromTop(float(e.button.x), float(e.button.y)));
             return true;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
             Release(Source::Mouse, 0, FromTop(float(e.button.x), float(e.button.y)));
             return true;
         case SDL_MOUSEMOTION:
@@ -62,12 +64,16 @@ bool SdlPointerInput::HandleEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
             Vec2 p = FromTop(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
             int64_t id = int64_t(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) Press(Source::Finger, id, p);
-            else if (e.type == SDL_FINGERMOTION) Move(Source::Finger, id, p);
-            else Release(Source::Finger, id, p);
+            if (e.type == SDL_FINGERDOWN)
+                Press(Source::Finger, id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                Move(Source::Finger, id, p);
+            else
+                Release(Source::Finger, id, p);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

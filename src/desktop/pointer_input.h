@@ -13,7 +13,7 @@ union SDL_Event;
 namespace gobble::desktop {
 
 class SdlPointerInput : public PointerInput {
-public:
+  public:
     // Asked on every new press with its position; true means the HUD took the press.
     using PressFilter = std::function<bool(Vec2 position)>;
     void SetPressFilter(PressFilter filter) { filter_ = std::move(filter); }
@@ -29,7 +29,7 @@ public:
     void Move(Source source, int64_t id, Vec2 position);
     void Release(Source source, int64_t id, Vec2 position);
 
-private:
+  private:
     Vec2 FromTop(float x, float y) const { return Vec2(x, float(height_) - y); }
 
     PressFilter filter_;

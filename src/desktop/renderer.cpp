@@ -10,8 +10,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "desktop/mesh_builder.h"
 #include "desktop/gl_util.h"
+#include "desktop/mesh_builder.h"
 
 namespace gobble::desktop {
 
@@ -321,7 +321,8 @@ void Renderer::DrawRuns(const std::vector<Run>& runs) {
             glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
                                   base + offsetof(Instance, normal) + c * 3 * sizeof(float));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, color));
-        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, receive));
+        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride,
+                              base + offsetof(Instance, receive));
         glDrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(r.count));
         ++drawCalls_;

@@ -32,7 +32,7 @@ Mat4 CameraView(const Transform& camera);
 Mat4 CameraProjection(const Camera& camera, float aspect);
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -45,7 +45,7 @@ public:
     // Draw calls of the last frame (shadow pass included): one per mesh shape in use.
     int drawCalls() const { return drawCalls_; }
 
-private:
+  private:
     struct Mesh;
     struct Item {
         Mat4 model;

@@ -6,7 +6,7 @@ namespace gobble::desktop {
 namespace {
 
 class AutoplayTest : public ::testing::Test {
-protected:
+  protected:
     SceneObject& Food(Vec3 at, Transform* parent = nullptr) {
         SceneObject& o = engine.CreateObject("food", parent);
         o.SetTag("Collectibles");
@@ -41,13 +41,13 @@ TEST_F(AutoplayTest, DragsTowardTheNearestFoodAhead) {
 }
 
 TEST_F(AutoplayTest, IgnoresFoodBehindCarriedOrHidden) {
-    Food(Vec3(4, 0, -2));                         // behind
-    Food(Vec3(4, 0, 3), &runner.transform());     // carried by the runner
+    Food(Vec3(4, 0, -2));                      // behind
+    Food(Vec3(4, 0, 3), &runner.transform());  // carried by the runner
     SceneObject& pile = engine.CreateObject("pile");
-    Food(Vec3(0.3f, 2, 0.4f), &pile.transform()); // on a pile kept elsewhere, level with it
-    Food(Vec3(4, 0, 8)).SetActive(false);         // hidden
+    Food(Vec3(0.3f, 2, 0.4f), &pile.transform());  // on a pile kept elsewhere, level with it
+    Food(Vec3(4, 0, 8)).SetActive(false);          // hidden
     SceneObject& other = Food(Vec3(4, 0, 9));
-    other.SetTag("Untagged");                     // knocked off
+    other.SetTag("Untagged");  // knocked off
     AutoplayPointer a(engine, Vec2(540, 960));
     EXPECT_EQ(a.Target(runner), nullptr);
     float x6 = XAfter(a, 7);

@@ -45,7 +45,8 @@ TEST(DemoScene, RunnerRunsWhileHeldAndPilesUpFood) {
     auto& rc = *runner.GetComponent<DemoRunner>();
     EXPECT_GT(rc.collected, 0) << "food near the middle of the track is picked up";
     EXPECT_EQ(engine.Find("Runner/Stack")->transform().childCount(), rc.collected);
-    EXPECT_EQ(engine.Find("Canvas/Score")->GetComponent<UiText>()->text, std::to_string(rc.collected));
+    EXPECT_EQ(engine.Find("Canvas/Score")->GetComponent<UiText>()->text,
+              std::to_string(rc.collected));
     // The pause button stops the runner.
     engine.Find("Canvas/Pause")->GetComponent<UiButton>()->Click();
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);

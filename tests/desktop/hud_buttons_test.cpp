@@ -7,7 +7,7 @@ namespace gobble::desktop {
 namespace {
 
 class HudButtons : public ::testing::Test {
-protected:
+  protected:
     UiButton& Button(const std::string& name, Vec2 centre, Vec2 size, Transform* parent = nullptr) {
         SceneObject& o = engine.CreateObject(name, parent);
         auto& image = o.AddComponent<UiImage>();

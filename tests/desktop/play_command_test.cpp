@@ -28,10 +28,10 @@ TEST(PlayArgs, ReadsThePlayersFlagsAndLeavesTheRest) {
 
 TEST(PlayArgs, RejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--size", "540"},         {"--size", "10x10"},       {"--size", "540x-960"},
-        {"--size", "axb"},         {"--exit-after", "soon"},  {"--exit-after", "-1"},
-        {"--exit-after", "nan"},   {"--benchmark-frames", "1.5"}, {"--pile", "-3"},
-        {"--screenshot"},          {"--pile", "99999999"},
+        {"--size", "540"},       {"--size", "10x10"},           {"--size", "540x-960"},
+        {"--size", "axb"},       {"--exit-after", "soon"},      {"--exit-after", "-1"},
+        {"--exit-after", "nan"}, {"--benchmark-frames", "1.5"}, {"--pile", "-3"},
+        {"--screenshot"},        {"--pile", "99999999"},
     };
     for (const auto& args : bad) {
         PlayCommand cmd;

@@ -12,10 +12,8 @@ TEST(BlendShapes, MoveSizeAndOffsetByWeightOverHundred) {
         std::vector<float> weights;
         Vec3 size, offset;
     } cases[] = {
-        {{}, {1, 0.2f, 1}, {0, 0, 0}},
-        {{100}, {1, 1.0f, 1}, {0, -0.4f, 0}},
-        {{50}, {1, 0.6f, 1}, {0, -0.2f, 0}},
-        {{50, 100}, {2, 0.6f, 1}, {0, -0.2f, 1}},
+        {{}, {1, 0.2f, 1}, {0, 0, 0}},          {{100}, {1, 1.0f, 1}, {0, -0.4f, 0}},
+        {{50}, {1, 0.6f, 1}, {0, -0.2f, 0}},    {{50, 100}, {2, 0.6f, 1}, {0, -0.2f, 1}},
         {{0, 0, 100}, {1, 0.2f, 1}, {0, 0, 0}},  // a weight without a shape changes nothing
     };
     for (const Case& c : cases) {
