@@ -192,6 +192,7 @@ int Play(Engine& engine, const PlayOptions& options) {
                     SDL_GetWindowSize(session.window, &winW, &winH);
                     mouse.SetWindowSize(winW, winH);
                 }
+                if (w == SDL_WINDOWEVENT_FOCUS_LOST) mouse.CancelPress();
                 // Unattended runs ignore focus so that they repeat exactly.
                 if (fixedStep) continue;
                 bool away = w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED;

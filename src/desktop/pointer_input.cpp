@@ -36,6 +36,10 @@ void SdlPointerInput::Release(Source source, int64_t id, Vec2 position) {
     state_.releasedThisFrame = true;
 }
 
+void SdlPointerInput::CancelPress() {
+    if (source_ != Source::None) Release(source_, id_, state_.position);
+}
+
 PointerState SdlPointerInput::Sample() {
     PointerState s = state_;
     state_.releasedThisFrame = false;  // a release is reported in one frame only

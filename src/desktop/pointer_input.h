@@ -28,6 +28,9 @@ class SdlPointerInput : public PointerInput {
     void Press(Source source, int64_t id, Vec2 position);
     void Move(Source source, int64_t id, Vec2 position);
     void Release(Source source, int64_t id, Vec2 position);
+    // Ends the current press as a release where it is (the window lost focus, and its button-up
+    // may never come).
+    void CancelPress();
 
   private:
     Vec2 FromTop(float x, float y) const { return Vec2(x, float(height_) - y); }

@@ -51,6 +51,21 @@ TEST(SdlPointer, OnlyTheFirstPointerSteers) {
     EXPECT_TRUE(p.Sample().held);
 }
 
+TEST(SdlPointer, LosingFocusEndsThePress) {
+    SdlPointerInput p;
+    p.CancelPress();
+    EXPECT_FALSE(p.Sample().releasedThisFrame) << "nothing to end";
+    p.Press(Source::Mouse, 0, Vec2(10, 10));
+    p.Move(Source::Mouse, 0, Vec2(30, 10));
+    p.CancelPress();
+    PointerState s = p.Sample();
+    EXPECT_FALSE(s.held);
+    EXPECT_TRUE(s.releasedThisFrame);
+    EXPECT_EQ(s.position, Vec2(30, 10));
+    p.Release(Source::Mouse, 0, Vec2(50, 10));  // the late button-up changes nothing
+    EXPECT_FALSE(p.Sample().releasedThisFrame);
+}
+
 TEST(SdlPointer, APressTakenByTheHudNeverReachesTheGame) {
     SdlPointerInput p;
     int asked = 0;
