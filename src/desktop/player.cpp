@@ -97,6 +97,15 @@ int Play(Engine& engine, const PlayOptions& options) {
             stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 2;
     }
+#if defined(__linux__) || defined(__FreeBSD__)
+    // Try only the kind of display there is: probing the other one prints its own complaints.
+    if (!EnvSet("SDL_VIDEODRIVER")) {
+        if (EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (!EnvSet("DISPLAY") && EnvSet("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return NoDisplay("video");
     session.sdl = true;
     const char* driver = SDL_GetCurrentVideoDriver();
