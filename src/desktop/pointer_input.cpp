@@ -1,0 +1,84 @@
+#include "desktop/pointer_input.h"
+
+#include <SDL.h>
+
+namespace gobble::desktop {
+
+void SdlPointerInput::SetWindowSize(int width, int height) {
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
+}
+
+void SdlPointerInput::Press(Source source, int64_t id, Vec2 position) {
+    if (source_ != Source::None) return;  // only the first pointer steers
+    source_ = source;
+    id_ = id;
+    taken_ = filter_ && filter_(position);
+    if (taken_) return;
+    state_.held = true;
+    state_.position = position;
+}
+
+void SdlPointerInput::Move(Source source, int64_t id, Vec2 position) {
+    if (source_ != source || id_ != id || taken_) return;
+    state_.position = position;
+}
+
+void SdlPointerInput::Release(Source source, int64_t id, Vec2 position) {
+    if (source_ != source || id_ != id) return;
+    source_ = Source::None;
+    if (taken_) {
+        taken_ = false;
+        return;
+    }
+    state_.held = false;
+    state_.position = position;
+    state_.releasedThisFrame = true;
+}
+
+void SdlPointerInput::CancelPress() {
+    if (source_ != Source::None) Release(source_, id_, state_.position);
+}
+
+PointerState SdlPointerInput::Sample() {
+    PointerState s = state_;
+    state_.releasedThisFrame = false;  // a release is reported in one frame only
+    return s;
+}
+
+bool SdlPointerInput::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
+            Press(Source::Mouse, 0, FromTop(float(e.button.x), float(e.button.y)));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
+            Release(Source::Mouse, 0, FromTop(float(e.button.x), float(e.button.y)));
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            Move(Source::Mouse, 0, FromTop(float(e.motion.x), float(e.motion.y)));
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
+            Vec2 p = FromTop(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
+            int64_t id = int64_t(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN)
+                Press(Source::Finger, id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                Move(Source::Finger, id, p);
+            else
+                Release(Source::Finger, id, p);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace gobble::desktop

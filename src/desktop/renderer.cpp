@@ -1,0 +1,454 @@
+#include "desktop/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "desktop/gl_util.h"
+#include "desktop/mesh_builder.h"
+
+namespace gobble::desktop {
+
+BlendedBox ApplyBlendShapes(const MeshRenderer& mesh) {
+    BlendedBox b{mesh.size, mesh.offset};
+    if (const auto* skinned = dynamic_cast<const SkinnedMesh*>(&mesh)) {
+        for (size_t i = 0; i < skinned->weights.size(); ++i) {
+            float w = skinned->weights[i] / 100.0f;
+            if (i < skinned->shapeSizeDelta.size()) b.size += skinned->shapeSizeDelta[i] * w;
+            if (i < skinned->shapeOffsetDelta.size()) b.offset += skinned->shapeOffsetDelta[i] * w;
+        }
+    }
+    return b;
+}
+
+Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
+    BlendedBox b = ApplyBlendShapes(mesh);
+    Mat4 m = transform.localToWorld();
+    m = glm::translate(m, b.offset);
+    return glm::scale(m, b.size);
+}
+
+const Camera* FindActiveCamera(const Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->destroyPending()) continue;
+        auto* cam = o->GetComponent<Camera>();
+        if (cam && cam->enabled() && o->activeInHierarchy()) return cam;
+    }
+    return nullptr;
+}
+
+Mat4 CameraView(const Transform& camera) {
+    Mat4 pose = glm::mat4_cast(camera.rotation());
+    pose[3] = Vec4(camera.position(), 1);
+    return glm::inverse(pose);
+}
+
+Mat4 CameraProjection(const Camera& camera, float aspect) {
+    float nearClip = std::max(camera.nearClip, 0.001f);
+    float farClip = std::max(camera.farClip, nearClip * 2);
+    float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * math::kDegToRad;
+    return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), nearClip, farClip);
+}
+
+struct Renderer::Mesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    ~Mesh() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;   // per instance, locations 2 to 5
+layout(location = 6) in mat3 iNormal;  // 6 to 8
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iReceive;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vLight;
+flat out vec4 vColor;
+flat out int vReceive;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = iNormal * aNormal;
+    vLight = uLightViewProj * w;
+    vColor = iColor;
+    vReceive = iReceive > 0.5 ? 1 : 0;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vLight;
+flat in vec4 vColor;
+flat in int vReceive;
+uniform vec3 uLightDir;     // the direction the light travels
+uniform vec3 uLightColor;   // colour times intensity
+uniform float uAmbient;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+
+float Shadow() {
+    if (vReceive == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0015;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float s = 0.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    return s * 0.25;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 l = -uLightDir;
+    float diffuse = max(dot(n, l), 0.0);
+    float shadow = diffuse > 0.0 ? Shadow() : 1.0;
+    vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 v = normalize(uCameraPos - vWorld);
+    float spec = pow(max(dot(reflect(-l, n), v), 0.0), 24.0) * 0.18;
+    vec3 c = vColor.rgb * (uAmbient * hemi + uLightColor * diffuse * shadow * 0.8)
+             + uLightColor * spec * shadow;
+    float d = length(uCameraPos - vWorld);
+    float fog = smoothstep(uFogRange.x, uFogRange.y, d);
+    fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    meshes_.clear();
+    if (litProgram_) glDeleteProgram(litProgram_);
+    if (shadowProgram_) glDeleteProgram(shadowProgram_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+}
+
+bool Renderer::Init(std::string& error) {
+    litProgram_ = LinkProgram(kLitVertex, kLitFragment, error);
+    if (!litProgram_) return false;
+    shadowProgram_ = LinkProgram(kShadowVertex, kShadowFragment, error);
+    if (!shadowProgram_) return false;
+
+    auto loc = [&](const char* name) { return glGetUniformLocation(litProgram_, name); };
+    lit_.viewProj = loc("uViewProj");
+    lit_.lightViewProj = loc("uLightViewProj");
+    lit_.lightDir = loc("uLightDir");
+    lit_.lightColor = loc("uLightColor");
+    lit_.ambient = loc("uAmbient");
+    lit_.shadowMap = loc("uShadowMap");
+    lit_.cameraPos = loc("uCameraPos");
+    lit_.fogColor = loc("uFogColor");
+    lit_.fogRange = loc("uFogRange");
+    lit_.skyColor = loc("uSkyColor");
+    lit_.groundColor = loc("uGroundColor");
+    shadow_.lightViewProj = glGetUniformLocation(shadowProgram_, "uLightViewProj");
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glGenBuffers(1, &instanceVbo_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+    return true;
+}
+
+const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, float& yScale) {
+    yScale = 1;
+    std::string key = shape;
+    float aspect = 1;
+    if (!IsKnownShape(shape)) {
+        if (std::find(warned_.begin(), warned_.end(), shape) == warned_.end()) {
+            std::fprintf(stderr, "gobble: unknown mesh shape \"%s\", drawn as a box\n",
+                         shape.c_str());
+            warned_.push_back(shape);
+        }
+        key = "box";
+    } else if (shape == "capsule") {
+        aspect = CapsuleAspect(size);
+        yScale = 1 / aspect;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "capsule:%.1f", aspect);
+        key = buf;
+    }
+    auto& slot = meshes_[key];
+    if (!slot) {
+        MeshData data = BuildShape(key == "box" ? "box" : shape, aspect);
+        auto m = std::make_unique<Mesh>();
+        glGenVertexArrays(1, &m->vao);
+        glBindVertexArray(m->vao);
+        glGenBuffers(1, &m->vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshData::Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m->ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                              reinterpret_cast<void*>(sizeof(Vec3)));
+        for (GLuint a = 2; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        m->count = GLsizei(data.indices.size());
+        slot = std::move(m);
+    }
+    return slot.get();
+}
+
+void Renderer::Collect(const Engine& engine) {
+    items_.clear();
+    for (const auto& o : engine.objects()) {
+        if (o->destroyPending() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
+            if (!mesh || !mesh->enabled()) continue;
+            BlendedBox b = ApplyBlendShapes(*mesh);
+            float yScale = 1;
+            const Mesh* gpu = MeshFor(mesh->shape, b.size, yScale);
+            Mat4 model = MeshModelMatrix(o->transform(), *mesh);
+            if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
+            items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
+        }
+    }
+}
+
+// One instance as the lit and shadow shaders read it (attributes 2 to 10).
+struct Renderer::Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float receive;
+};
+
+void Renderer::Batch(std::vector<size_t>& order, std::vector<Run>& runs) {
+    // Consecutive items with the same mesh become one instanced draw.
+    for (size_t i = 0; i < order.size();) {
+        const Item& first = items_[order[i]];
+        Run run{first.mesh, instances_.size(), 0};
+        for (; i < order.size() && items_[order[i]].mesh == first.mesh; ++i) {
+            const Item& it = items_[order[i]];
+            Instance inst{};
+            const float* m = glm::value_ptr(it.model);
+            std::copy(m, m + 16, inst.model);
+            glm::mat3 normal = glm::inverseTranspose(glm::mat3(it.model));
+            const float* n = glm::value_ptr(normal);
+            std::copy(n, n + 9, inst.normal);
+            inst.color[0] = it.color.r;
+            inst.color[1] = it.color.g;
+            inst.color[2] = it.color.b;
+            inst.color[3] = it.color.a;
+            inst.receive = it.receiveShadows ? 1.0f : 0.0f;
+            instances_.push_back(inst);
+            ++run.count;
+        }
+        runs.push_back(run);
+    }
+}
+
+void Renderer::DrawRuns(const std::vector<Run>& runs) {
+    const GLsizei stride = sizeof(Instance);
+    for (const Run& r : runs) {
+        glBindVertexArray(r.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        // GL 3.3 has no base instance: point the instance attributes at the run instead.
+        const char* base = reinterpret_cast<const char*>(r.first * sizeof(Instance));
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(Instance, model) + c * 4 * sizeof(float));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(Instance, normal) + c * 3 * sizeof(float));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, color));
+        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride,
+                              base + offsetof(Instance, receive));
+        glDrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(r.count));
+        ++drawCalls_;
+    }
+}
+
+void Renderer::Draw(const Engine& engine, int width, int height) {
+    drawCalls_ = 0;
+    const Camera* camera = FindActiveCamera(engine);
+    Color bg = camera ? camera->background : Camera().background;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || width <= 0 || height <= 0) return;
+
+    Collect(engine);
+
+    // The light: the first active DirectionalLight, else a warm sun from above and behind.
+    DirectionalLight fallback;
+    const DirectionalLight* light = &fallback;
+    Vec3 lightDir = math::Euler(Vec3(50, -30, 0)) * Vec3(0, 0, 1);
+    for (const auto& o : engine.objects()) {
+        if (o->destroyPending() || !o->activeInHierarchy()) continue;
+        if (auto* l = o->GetComponent<DirectionalLight>(); l && l->enabled()) {
+            light = l;
+            lightDir = o->transform().forward();
+            break;
+        }
+    }
+    lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3(0, -1, 0);
+
+    const Transform& camT = camera->transform();
+    Vec3 camPos = camT.position();
+    Vec3 camFwd = camT.forward();
+    Mat4 viewProj = CameraProjection(*camera, float(width) / float(height)) * CameraView(camT);
+
+    // Shadow map: an orthographic box from the light around the part of the world in view.
+    const float extent = 30;
+    Vec3 centre = camPos + camFwd * 20.0f;
+    Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightView = glm::lookAtLH(centre - lightDir * 100.0f, centre, up);
+    Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 250.0f);
+    Mat4 lightViewProj = lightProj * lightView;
+
+    // Draw lists. Opaque: by mesh (one instanced draw each), nearest first within a mesh so
+    // that hidden surfaces fail the depth test before they are shaded. Transparent: farthest
+    // first, one by one. Shadow casters: by mesh.
+    std::vector<float> distance(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i)
+        distance[i] = glm::length(Vec3(items_[i].model[3]) - camPos);
+    std::vector<size_t> casters, opaque, transparent;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.castShadows && it.color.a >= 0.5f) casters.push_back(i);
+        (it.color.a < 0.999f ? transparent : opaque).push_back(i);
+    }
+    auto byMesh = [&](size_t a, size_t b) {
+        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
+        return distance[a] < distance[b];
+    };
+    std::sort(casters.begin(), casters.end(), byMesh);
+    std::sort(opaque.begin(), opaque.end(), byMesh);
+    std::sort(transparent.begin(), transparent.end(),
+              [&](size_t a, size_t b) { return distance[a] > distance[b]; });
+    instances_.clear();
+    std::vector<Run> casterRuns, opaqueRuns, transparentRuns;
+    Batch(casters, casterRuns);
+    Batch(opaque, opaqueRuns);
+    for (size_t i : transparent) {
+        std::vector<size_t> one{i};
+        Batch(one, transparentRuns);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // A fresh store each frame, so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Meshes wind counter-clockwise about their outward normals; the left-handed projection
+    // shows that as clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    DrawRuns(casterRuns);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3f(lit_.lightDir, lightDir.x, lightDir.y, lightDir.z);
+    Color lc = light->color;
+    float li = light->intensity;
+    glUniform3f(lit_.lightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform1f(lit_.ambient, light->ambient);
+    glUniform3f(lit_.skyColor, 0.85f + 0.15f * bg.r, 0.85f + 0.15f * bg.g, 0.85f + 0.15f * bg.b);
+    glUniform3f(lit_.groundColor, 0.55f, 0.5f, 0.45f);
+    glUniform3f(lit_.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(lit_.fogColor, bg.r, bg.g, bg.b);
+    float farClip = std::max(camera->farClip, 1.0f);
+    glUniform2f(lit_.fogRange, farClip * 0.3f, farClip * 0.95f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glUniform1i(lit_.shadowMap, 0);
+    DrawRuns(opaqueRuns);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawRuns(transparentRuns);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+}  // namespace gobble::desktop

@@ -1,0 +1,86 @@
+#pragma once
+// The 3D pass: one lit shader (directional light, hemisphere ambient, a shadow map for the
+// meshes that cast shadows, distance fog), procedural meshes built once per shape, blend shapes
+// applied to size and offset. It reads the scene and never writes it. Needs a current
+// OpenGL 3.3 core context.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/render.h"
+#include "platform/scene/scene.h"
+
+namespace gobble::desktop {
+
+// What a mesh renderer amounts to this frame: its blend shapes applied. Weights are 0 to 100;
+// each blend shape moves size and offset by its delta times weight / 100.
+struct BlendedBox {
+    Vec3 size;
+    Vec3 offset;
+};
+BlendedBox ApplyBlendShapes(const MeshRenderer& mesh);
+
+// The model matrix of a mesh renderer on `transform` (its world pose, then offset and size).
+Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh);
+
+// The first Camera on an object active in the hierarchy (nullptr when there is none).
+const Camera* FindActiveCamera(const Engine& engine);
+// The camera's view and projection for a viewport of `aspect` (width / height). The view looks
+// along the camera object's forward (+z), with its up (+y) up and its right (+x) to the right.
+Mat4 CameraView(const Transform& camera);
+Mat4 CameraProjection(const Camera& camera, float aspect);
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles shaders and makes the shadow map. False (with `error`) when GL refuses.
+    bool Init(std::string& error);
+    // Draws the scene into the current framebuffer of `width` x `height` pixels.
+    void Draw(const Engine& engine, int width, int height);
+    // Draw calls of the last frame (shadow pass included): one per mesh shape in use.
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct Mesh;
+    struct Item {
+        Mat4 model;
+        Color color;
+        const Mesh* mesh;
+        bool castShadows;
+        bool receiveShadows;
+    };
+    struct Instance;
+    struct Run {  // one instanced draw: `count` instances of `mesh` from `first`
+        const Mesh* mesh;
+        size_t first, count;
+    };
+    const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
+    void Collect(const Engine& engine);
+    void Batch(std::vector<size_t>& order, std::vector<Run>& runs);
+    void DrawRuns(const std::vector<Run>& runs);
+
+    std::map<std::string, std::unique_ptr<Mesh>> meshes_;
+    std::vector<std::string> warned_;
+    std::vector<Item> items_;
+    std::vector<Instance> instances_;
+    unsigned instanceVbo_ = 0;
+    unsigned litProgram_ = 0, shadowProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 1024;
+    int drawCalls_ = 0;
+    // Uniform locations.
+    struct {
+        int viewProj, lightViewProj, lightDir, lightColor, ambient, shadowMap, cameraPos, fogColor,
+            fogRange, skyColor, groundColor;
+    } lit_{};
+    struct {
+        int lightViewProj;
+    } shadow_{};
+};
+
+}  // namespace gobble::desktop

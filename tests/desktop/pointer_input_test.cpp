@@ -1,0 +1,90 @@
+#include "desktop/pointer_input.h"
+
+#include <gtest/gtest.h>
+
+namespace gobble::desktop {
+namespace {
+
+using Source = SdlPointerInput::Source;
+
+TEST(SdlPointer, ReleaseIsReportedInTheNextFrameOnly) {
+    SdlPointerInput p;
+    p.Press(Source::Mouse, 0, Vec2(10, 20));
+    PointerState s = p.Sample();
+    EXPECT_TRUE(s.held);
+    EXPECT_EQ(s.position, Vec2(10, 20));
+    p.Move(Source::Mouse, 0, Vec2(40, 20));
+    EXPECT_EQ(p.Sample().position, Vec2(40, 20));
+    p.Release(Source::Mouse, 0, Vec2(45, 20));
+    s = p.Sample();
+    EXPECT_FALSE(s.held);
+    EXPECT_TRUE(s.releasedThisFrame);
+    EXPECT_FALSE(p.Sample().releasedThisFrame);
+}
+
+TEST(SdlPointer, TapBetweenTwoFramesStillShowsItsRelease) {
+    SdlPointerInput p;
+    p.Press(Source::Finger, 7, Vec2(5, 5));
+    p.Release(Source::Finger, 7, Vec2(5, 5));
+    PointerState s = p.Sample();
+    EXPECT_FALSE(s.held);
+    EXPECT_TRUE(s.releasedThisFrame);
+}
+
+TEST(SdlPointer, OnlyTheFirstPointerSteers) {
+    SdlPointerInput p;
+    p.Press(Source::Finger, 1, Vec2(100, 100));
+    p.Press(Source::Finger, 2, Vec2(300, 300));  // a second finger
+    p.Press(Source::Mouse, 0, Vec2(400, 400));   // and the mouse
+    p.Move(Source::Finger, 2, Vec2(310, 300));
+    p.Move(Source::Mouse, 0, Vec2(410, 400));
+    EXPECT_EQ(p.Sample().position, Vec2(100, 100));
+    p.Release(Source::Finger, 2, Vec2(310, 300));
+    EXPECT_TRUE(p.Sample().held) << "lifting the second finger does not end the press";
+    p.Release(Source::Finger, 1, Vec2(120, 100));
+    PointerState s = p.Sample();
+    EXPECT_FALSE(s.held);
+    EXPECT_TRUE(s.releasedThisFrame);
+    EXPECT_EQ(s.position, Vec2(120, 100));
+    // The next press may come from anything.
+    p.Press(Source::Mouse, 0, Vec2(50, 60));
+    EXPECT_TRUE(p.Sample().held);
+}
+
+TEST(SdlPointer, LosingFocusEndsThePress) {
+    SdlPointerInput p;
+    p.CancelPress();
+    EXPECT_FALSE(p.Sample().releasedThisFrame) << "nothing to end";
+    p.Press(Source::Mouse, 0, Vec2(10, 10));
+    p.Move(Source::Mouse, 0, Vec2(30, 10));
+    p.CancelPress();
+    PointerState s = p.Sample();
+    EXPECT_FALSE(s.held);
+    EXPECT_TRUE(s.releasedThisFrame);
+    EXPECT_EQ(s.position, Vec2(30, 10));
+    p.Release(Source::Mouse, 0, Vec2(50, 10));  // the late button-up changes nothing
+    EXPECT_FALSE(p.Sample().releasedThisFrame);
+}
+
+TEST(SdlPointer, APressTakenByTheHudNeverReachesTheGame) {
+    SdlPointerInput p;
+    int asked = 0;
+    p.SetPressFilter([&](Vec2 at) {
+        ++asked;
+        return at.y > 900;  // a button along the top
+    });
+    p.Press(Source::Mouse, 0, Vec2(500, 920));
+    EXPECT_FALSE(p.Sample().held);
+    p.Move(Source::Mouse, 0, Vec2(300, 500));
+    EXPECT_FALSE(p.Sample().held);
+    p.Release(Source::Mouse, 0, Vec2(300, 500));
+    PointerState s = p.Sample();
+    EXPECT_FALSE(s.held);
+    EXPECT_FALSE(s.releasedThisFrame) << "no release for a press the game never saw";
+    p.Press(Source::Mouse, 0, Vec2(300, 400));
+    EXPECT_TRUE(p.Sample().held);
+    EXPECT_EQ(asked, 2);
+}
+
+}  // namespace
+}  // namespace gobble::desktop

@@ -1,0 +1,122 @@
+// The scene-to-picture arithmetic of the renderer, without a GL context.
+#include <gtest/gtest.h>
+
+#include "desktop/hud.h"
+#include "desktop/renderer.h"
+
+namespace gobble::desktop {
+namespace {
+
+TEST(BlendShapes, MoveSizeAndOffsetByWeightOverHundred) {
+    struct Case {
+        std::vector<float> weights;
+        Vec3 size, offset;
+    } cases[] = {
+        {{}, {1, 0.2f, 1}, {0, 0, 0}},          {{100}, {1, 1.0f, 1}, {0, -0.4f, 0}},
+        {{50}, {1, 0.6f, 1}, {0, -0.2f, 0}},    {{50, 100}, {2, 0.6f, 1}, {0, -0.2f, 1}},
+        {{0, 0, 100}, {1, 0.2f, 1}, {0, 0, 0}},  // a weight without a shape changes nothing
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        auto& m = engine.CreateObject().AddComponent<SkinnedMesh>();
+        m.size = Vec3(1, 0.2f, 1);
+        m.shapeSizeDelta = {Vec3(0, 0.8f, 0), Vec3(1, 0, 0)};
+        m.shapeOffsetDelta = {Vec3(0, -0.4f, 0), Vec3(0, 0, 1)};
+        m.weights = c.weights;
+        BlendedBox b = ApplyBlendShapes(m);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(b.size[i], c.size[i], 1e-5f) << c.weights.size();
+            EXPECT_NEAR(b.offset[i], c.offset[i], 1e-5f) << c.weights.size();
+        }
+    }
+}
+
+TEST(MeshModel, OffsetAndSizeApplyInTheObjectsOwnFrame) {
+    Engine engine;
+    SceneObject& parent = engine.CreateObject("p");
+    parent.transform().SetLocalPositionAndRotation(Vec3(10, 0, 0), math::Euler(Vec3(0, 90, 0)));
+    SceneObject& child = engine.CreateObject("c", &parent.transform());
+    child.transform().SetLocalScale(Vec3(2, 2, 2));
+    auto& m = child.AddComponent<MeshRenderer>();
+    m.size = Vec3(1, 1, 3);
+    m.offset = Vec3(0, 0, 1);
+    Mat4 model = MeshModelMatrix(child.transform(), m);
+    // The centre: offset (0, 0, 1), scaled by 2, turned so local +z is world +x.
+    Vec3 centre = Vec3(model * Vec4(0, 0, 0, 1));
+    EXPECT_NEAR(centre.x, 12, 1e-4f);
+    EXPECT_NEAR(centre.z, 0, 1e-4f);
+    // The mesh's +z face lies 3 * 2 / 2 further along world +x.
+    Vec3 face = Vec3(model * Vec4(0, 0, 0.5f, 1));
+    EXPECT_NEAR(face.x, 15, 1e-4f);
+}
+
+TEST(CameraMath, ViewLooksAlongTheCameraForward) {
+    Engine engine;
+    SceneObject& o = engine.CreateObject("cam");
+    o.transform().SetLocalPositionAndRotation(Vec3(0, 5, -10), math::Euler(Vec3(20, 30, 0)));
+    auto& cam = o.AddComponent<Camera>();
+    Mat4 view = CameraView(o.transform());
+    Mat4 proj = CameraProjection(cam, 0.5625f);
+    const Transform& t = o.transform();
+    Vec3 ahead = t.position() + t.forward() * 20.0f;
+    Vec4 v = view * Vec4(ahead, 1);
+    EXPECT_NEAR(v.x, 0, 1e-3f);
+    EXPECT_NEAR(v.z, 20, 1e-3f);  // in front is +z of the view
+    Vec4 right = view * Vec4(ahead + t.right() * 2.0f + t.up() * 1.0f, 1);
+    Vec4 clip = proj * right;
+    EXPECT_GT(clip.x / clip.w, 0) << "the camera's right is on the right of the picture";
+    EXPECT_GT(clip.y / clip.w, 0) << "its up is up";
+    EXPECT_LT(std::abs(clip.z / clip.w), 1) << "between the clip planes";
+    Vec4 behind = proj * view * Vec4(t.position() - t.forward() * 5.0f, 1);
+    EXPECT_LT(behind.w, 0) << "behind the camera is not drawn";
+}
+
+TEST(CameraMath, OnlyACameraActiveInTheHierarchyCounts) {
+    Engine engine;
+    SceneObject& rig = engine.CreateObject("rig");
+    SceneObject& a = engine.CreateObject("a", &rig.transform());
+    a.AddComponent<Camera>();
+    SceneObject& b = engine.CreateObject("b");
+    auto& second = b.AddComponent<Camera>();
+    rig.SetActive(false);
+    EXPECT_EQ(FindActiveCamera(engine), &second);
+    b.SetActive(false);
+    EXPECT_EQ(FindActiveCamera(engine), nullptr);
+}
+
+TEST(Canvas, FitsUniformlyAndCentres) {
+    struct Case {
+        int w, h;
+        float scale;
+        Vec2 origin;
+    } cases[] = {
+        {540, 960, 0.5f, {0, 0}},
+        {1080, 1920, 1.0f, {0, 0}},
+        {1080, 1080, 0.5625f, {(1080 - 607.5f) / 2, 0}},  // wide window: bars left and right
+        {540, 1200, 0.5f, {0, 120}},                      // tall window: bars above and below
+    };
+    for (const Case& c : cases) {
+        CanvasFit f = FitCanvas(c.w, c.h);
+        EXPECT_NEAR(f.scale, c.scale, 1e-5f) << c.w << "x" << c.h;
+        EXPECT_NEAR(f.origin.x, c.origin.x, 1e-3f) << c.w << "x" << c.h;
+        EXPECT_NEAR(f.origin.y, c.origin.y, 1e-3f) << c.w << "x" << c.h;
+        Vec2 centre = f.ToCanvas(Vec2(float(c.w) / 2, float(c.h) / 2));
+        EXPECT_NEAR(centre.x, 540, 1e-2f);
+        EXPECT_NEAR(centre.y, 960, 1e-2f);
+    }
+}
+
+TEST(Canvas, LocalScaleStretchesAboutTheCentre) {
+    Engine engine;
+    SceneObject& o = engine.CreateObject("img");
+    o.transform().SetLocalScale(Vec3(2, 0.5f, 1));
+    CanvasRect r = ScaledRect(o, Vec2(100, 200), Vec2(50, 40));
+    EXPECT_EQ(r.centre, Vec2(100, 200));
+    EXPECT_EQ(r.size, Vec2(100, 20));
+    EXPECT_TRUE(r.Contains(Vec2(149, 209)));
+    EXPECT_FALSE(r.Contains(Vec2(151, 200)));
+    EXPECT_FALSE(r.Contains(Vec2(100, 211)));
+}
+
+}  // namespace
+}  // namespace gobble::desktop
