@@ -29,6 +29,7 @@ std::string HelpText(Command command) {
         case Command::Play:
             return "usage: gobble [play] [--scene N] [--data-dir DIR] [--size WxH]\n"
                    "                    [--autoplay] [--screenshot DIR] [--exit-after S]\n"
+                   "                    [--benchmark-frames N] [--demo-scene [--pile N]]\n"
                    "\n"
                    "Opens the game in a window. Drag with the mouse (or a finger) to steer.\n"
                    "\n"
@@ -40,6 +41,11 @@ std::string HelpText(Command command) {
                    "  --autoplay       a built-in player steers toward the food (fixed frame time)\n"
                    "  --screenshot DIR save PNG screenshots at the start, mid-run and the end\n"
                    "  --exit-after S   quit after S seconds of game time\n"
+                   "  --benchmark-frames N  run N frames as fast as possible, print the\n"
+                   "                   frames per second and quit\n"
+                   "  --demo-scene     play a small scene built in code (with --pile N items\n"
+                   "                   already on the runner's head)\n"
+                   "  --content DIR    the content folder (default ./content)\n"
                    "\n"
                    "Exits 2 when no display can be opened.\n";
         case Command::Simulate:
@@ -131,25 +137,10 @@ ParseResult Parse(const std::vector<std::string>& args) {
         } else if (a == "--content") {
             if (!value(v) || v.empty()) return fail("--content needs a directory");
             o.contentDir = v;
-        } else if (command == Command::Play && a == "--size") {
-            long w, h;
-            size_t x = 0;
-            if (!value(v) || (x = v.find('x')) == std::string::npos ||
-                !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 8192 || h > 8192)
-                return fail("--size needs WIDTHxHEIGHT, e.g. 540x960");
-            o.width = int(w);
-            o.height = int(h);
-        } else if (command == Command::Play && a == "--autoplay") {
-            o.autoplay = true;
-        } else if (command == Command::Play && a == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("--screenshot needs a directory");
-            o.screenshotDir = v;
-        } else if (command == Command::Play && a == "--exit-after") {
-            double s;
-            if (!value(v) || !ParseDouble(v, s) || s <= 0)
-                return fail("--exit-after needs a positive number of seconds");
-            o.exitAfter = s;
+        } else if (command == Command::Play && a.size() > 2 && a[0] == '-') {
+            // The player's own options (and their values) are checked by the player.
+            o.playArgs.push_back(a);
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.playArgs.push_back(args[++i]);
         } else if (command == Command::Simulate && a == "--frames") {
             long n;
             if (!value(v) || !ParseInt(v, n) || n < 0 || n > 100'000'000)

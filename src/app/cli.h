@@ -14,11 +14,8 @@ struct Options {
     std::optional<int> scene;
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
-    // play
-    int width = 540, height = 960;
-    bool autoplay = false;
-    std::optional<std::string> screenshotDir;
-    std::optional<double> exitAfter;
+    // play: the desktop player's own options, checked by the player
+    std::vector<std::string> playArgs;
     // simulate
     std::optional<long> frames;
     std::optional<double> seconds;

@@ -24,6 +24,8 @@ public:
     bool Start(std::optional<int> scene);
     // The clean quit: the quit bookkeeping, the scene goes (adding its play time), a last save.
     void Quit();
+    // Gives up before the first frame (no window could open): nothing is bookkept or saved.
+    void Abandon() { quit_ = true; }
     Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 

@@ -28,7 +28,6 @@ TEST(CliTest, BadUsageIsReported) {
         {{"simulate", "--frames", "10", "--seconds", "2"}, "not both"},
         {{"simulate", "--dt", "0"}, "--dt needs"},
         {{"simulate", "--scene", "-1"}, "--scene needs"},
-        {{"play", "--size", "540"}, "--size needs"},
         {{"simulate", "--autoplay"}, "unknown option"},
         {{"validate"}, "validate needs files"},
     };
@@ -46,6 +45,11 @@ TEST(CliTest, HelpForEachCommand) {
     EXPECT_EQ(r.options->helpFor, Command::Simulate);
     EXPECT_NE(HelpText(Command::Simulate).find("--input FILE"), std::string::npos);
     EXPECT_EQ(Parse({}).options->command, Command::Play);
+    auto play = Parse({"play", "--scene", "2", "--autoplay", "--exit-after", "3"});
+    ASSERT_TRUE(play.options);
+    EXPECT_EQ(*play.options->scene, 2);
+    EXPECT_EQ(play.options->playArgs,
+              (std::vector<std::string>{"--autoplay", "--exit-after", "3"}));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ void UiText::Describe(TypeInfo<UiText>& t) {
     t.Field("fontSize", &UiText::fontSize);
     t.Field("color", &UiText::color);
     t.Field("position", &UiText::position);
+    t.Field("prefix", &UiText::prefix);
     t.Operation("SetText", &UiText::SetText);
 }
 
@@ -82,7 +83,13 @@ void UiButton::Describe(TypeInfo<UiButton>& t) {
     t.Operation("Click", &UiButton::Click);
 }
 
+void ActiveSwitch::Describe(TypeInfo<ActiveSwitch>& t) {
+    t.Operation("Show", &ActiveSwitch::Show);
+    t.Operation("Hide", &ActiveSwitch::Hide);
+}
+
 void RegisterRenderTypes(Registry& r) {
+    r.Register<ActiveSwitch>("ActiveSwitch");
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<SkinnedMesh>("SkinnedMesh");
     r.Register<Animator>("Animator");

@@ -78,7 +78,8 @@ public:
     float fontSize = 64;
     Color color{1, 1, 1, 1};
     Vec2 position{540, 960};
-    void SetText(std::string s) { text = std::move(s); }
+    std::string prefix;  // put before every text set through SetText ("Level " + "3")
+    void SetText(std::string s) { text = prefix + s; }
     static void Describe(TypeInfo<UiText>& t);
 };
 
@@ -98,6 +99,15 @@ public:
     ResponseList onClick;
     void Click() { onClick.Invoke(true); }
     static void Describe(TypeInfo<UiButton>& t);
+};
+
+// Shows and hides its own object, for scene bindings ("show the retry button when the level
+// fails"). The operations work while the object is hidden.
+class ActiveSwitch : public Component {
+public:
+    void Show() { object().SetActive(true); }
+    void Hide() { object().SetActive(false); }
+    static void Describe(TypeInfo<ActiveSwitch>& t);
 };
 
 void RegisterRenderTypes(Registry& r);
