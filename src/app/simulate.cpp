@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/launch.h"
+#ifdef GOBBLE_HAS_DESKTOP
+#include "desktop/autoplay.h"
+#endif
 #include "channels/listeners.h"
 #include "platform/content/content.h"
 #include "platform/input/input_script.h"
@@ -51,6 +54,16 @@ int Simulate(const Options& o) {
     Launch launch;
     if (int code = launch.Prepare(o, pointer.get()); code != 0) return code;
     Engine& engine = launch.engine();
+    if (o.bot) {
+#ifdef GOBBLE_HAS_DESKTOP
+        // The desktop player's autoplay, on a screen of the default window size.
+        pointer = std::make_unique<desktop::AutoplayPointer>(engine, Vec2(540, 960));
+        engine.SetPointerInput(pointer.get());
+#else
+        std::fputs("gobble: --bot needs the desktop player, which this build lacks\n", stderr);
+        return 2;
+#endif
+    }
 
     OutcomeWatch watch;
     auto* complete = engine.assets().FindAs<VoidEvent>("LevelComplete");

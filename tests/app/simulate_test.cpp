@@ -110,6 +110,17 @@ TEST_F(SimulateTest, WeavingDragCollectsFoodOnLevelOne) {
     EXPECT_GT(s["runner"]["z"].get<double>(), 1.0) << s.dump();
 }
 
+TEST_F(SimulateTest, BotCollectsFoodAndRunsRepeatably) {
+    std::string args = "simulate --scene 1 --bot --seconds 8 --data-dir '" + dir.string() + "'";
+    RunResult a = RunGobble(args);
+    RunResult b = RunGobble(args);
+    ASSERT_EQ(a.exitCode, 0) << a.out;
+    nlohmann::json sa = LastLine(a.out), sb = LastLine(b.out);
+    EXPECT_GT(sa["stackHeight"].get<int>(), 0) << sa.dump();
+    EXPECT_EQ(sa["runner"], sb["runner"]);
+    EXPECT_EQ(sa["stackHeight"], sb["stackHeight"]);
+}
+
 TEST_F(SimulateTest, BadInputFileNamesTheLine) {
     fs::path input = dir / "bad.txt";
     std::ofstream(input) << "1 down 10 10\n2 jump\n";
