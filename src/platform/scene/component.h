@@ -15,7 +15,7 @@ class Collider;
 // A behaviour attached to a scene object. Every hook is optional. Only components that
 // override Update are visited each frame.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -51,7 +51,7 @@ public:
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
 
@@ -62,6 +62,7 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable delivered and OnDisable not yet
     bool removed_ = false;
+    bool destroyed_ = false;  // OnDestroy delivered (or due, the component never woke)
     bool updates_ = false;
     int updateIndex_ = -1;
 };

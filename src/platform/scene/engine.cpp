@@ -32,7 +32,9 @@ Engine::Engine(Services services, uint64_t seed) : services_(services), random_(
     startQueue_.reserve(256);
 }
 
-Engine::~Engine() { DestroyAllNow(); }
+Engine::~Engine() {
+    DestroyAllNow();
+}
 
 void Engine::SetPointerInput(PointerInput* p) {
     services_.pointer = p ? p : ownPointer_.get();
@@ -179,7 +181,9 @@ SceneObject* Engine::Find(const std::string& path) const {
     return nullptr;
 }
 
-void Engine::BeginBatch() { inBatch_ = true; }
+void Engine::BeginBatch() {
+    inBatch_ = true;
+}
 
 void Engine::EndBatch() {
     inBatch_ = false;
@@ -268,49 +272,79 @@ void Engine::RemoveComponentNow(Component& c) {
     std::erase(startQueue_, &c);
     std::erase(batch_, &c);
     auto& comps = c.object_->components_;
-    auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);  // deletes the component
+}
+
+// Hooks may keep adding to what is being torn down (a component that spawns another from its
+// OnDestroy); after this many rounds the rest goes without hooks.
+static constexpr int kMaxHookRounds = 16;
+
+// Adds to `dying` every object under those already in it that is not marked yet, marking it.
+static void CollectUnder(std::vector<SceneObject*>& dying, bool SceneObject::*mark) {
+    for (size_t i = 0; i < dying.size(); ++i)
+        for (Transform* t : dying[i]->transform().children()) {
+            SceneObject& child = t->object();
+            if (child.*mark) continue;
+            child.*mark = true;
+            dying.push_back(&child);
+        }
 }
 
 // Destroys the subtree of `o` now: every component gets OnDisable and then OnDestroy, its
 // sequences stop, and the objects leave the scene. The memory goes in EndOfFrame's sweep.
+// The hooks may add components to the dying objects, create children under them or start
+// sequences on them; all of that goes with them, so nothing outlives what it refers to.
 void Engine::TearDown(SceneObject& o) {
-    if (o.handle_.index == 0) return;
-    std::vector<SceneObject*> subtree;
-    std::vector<Transform*> stack{&o.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        subtree.push_back(&t->object());
-        for (Transform* c : t->children()) stack.push_back(c);
+    if (o.handle_.index == 0 || o.tearingDown_) return;
+    std::vector<SceneObject*> dying{&o};
+    o.tearingDown_ = true;
+    for (int round = 0; round < kMaxHookRounds; ++round) {
+        CollectUnder(dying, &SceneObject::tearingDown_);
+        bool ran = false;
+        for (SceneObject* s : dying) {
+            s->destroyPending_ = true;
+            for (size_t i = 0; i < s->components_.size(); ++i) {
+                Component& c = *s->components_[i];
+                if (!c.live_) continue;
+                Kill(c);
+                scheduler_.StopAll(c);
+                ran = true;
+            }
+        }
+        for (SceneObject* s : dying)
+            for (size_t i = 0; i < s->components_.size(); ++i) {
+                Component& c = *s->components_[i];
+                if (c.destroyed_ || c.removed_) continue;
+                c.destroyed_ = true;
+                ran = true;
+                if (c.awoken_) c.OnDestroy();
+            }
+        if (!ran) break;
     }
-    for (SceneObject* s : subtree) {
+    CollectUnder(dying, &SceneObject::tearingDown_);
+    // Leave every parent that stays: the root's, and any a hook moved a dying object under.
+    for (SceneObject* s : dying) {
+        Transform* p = s->transform().parent();
+        if (p && !p->object().tearingDown_) s->transform().SetParent(nullptr, false);
+    }
+    for (SceneObject* s : dying) {
         s->destroyPending_ = true;
         for (auto& c : s->components_) {
-            Kill(*c);
-            scheduler_.StopAll(*c);
-        }
-    }
-    for (SceneObject* s : subtree)
-        for (size_t i = 0; i < s->components_.size(); ++i) {
-            Component& c = *s->components_[i];
-            if (c.awoken_ && !c.removed_) c.OnDestroy();
-            scheduler_.StopAll(c);
-        }
-    o.transform().SetParent(nullptr, false);
-    for (SceneObject* s : subtree)
-        for (auto& c : s->components_) {
             c->removed_ = true;
+            scheduler_.StopAll(*c);
             if (c->updateIndex_ >= 0) {
                 updateList_[size_t(c->updateIndex_)] = nullptr;
                 updateListHoles_ = true;
             }
         }
+    }
     // One sweep of the queues for the whole subtree, before the components are freed.
     auto removed = [](Component* c) { return c->removed_; };
     std::erase_if(startQueue_, removed);
     std::erase_if(batch_, removed);
-    for (SceneObject* s : subtree) {
+    for (SceneObject* s : dying) {
         s->components_.clear();
         HandleTable::Release(s->handle_);
         s->handle_ = {};
@@ -319,23 +353,37 @@ void Engine::TearDown(SceneObject& o) {
 
 void Engine::DestroyAllNow() {
     for (auto& [type, s] : subsystems_) s->OnSceneUnload();
-    std::vector<SceneObject*> roots;
+    // Objects that destroy hooks create meanwhile go too.
+    for (int round = 0; round < kMaxHookRounds; ++round) {
+        std::vector<SceneObject*> roots;
+        for (auto& o : objects_)
+            if (!o->transform().parent() && o->handle_.index != 0) roots.push_back(o.get());
+        if (roots.empty()) break;
+        for (SceneObject* r : roots) TearDown(*r);
+    }
     for (auto& o : objects_)
-        if (!o->transform().parent() && o->handle_.index != 0) roots.push_back(o.get());
-    for (SceneObject* r : roots) TearDown(*r);
+        for (auto& c : o->components_) c->removed_ = true;
+    // No component is left to own a sequence.
+    scheduler_.StopEverything();
     objects_.clear();
     updateList_.clear();
     updateListHoles_ = false;
     startQueue_.clear();
+    batch_.clear();
     delayed_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();
 }
 
-void Engine::LoadScene(int index) { requestedScene_ = index; }
+void Engine::LoadScene(int index) {
+    requestedScene_ = index;
+}
 
 bool Engine::LoadSceneNow(int index) {
     DestroyAllNow();
+    // A load asked for by the outgoing scene's hooks is dropped with it; one the incoming scene
+    // asks for while it is built happens at the next end of frame.
+    requestedScene_ = -1;
     activeScene_ = index;
     ++sceneLoads_;
     if (!loader_) return true;

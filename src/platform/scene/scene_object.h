@@ -15,7 +15,7 @@ class Engine;
 // A node of the scene: name, tag, layer, active flag, a transform and components.
 // Created and destroyed through the Engine.
 class SceneObject {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -65,7 +65,7 @@ public:
         return !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
     }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void Attach(std::unique_ptr<Component> c, bool overridesUpdate);
@@ -78,7 +78,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
-    bool awakeDeferred_ = false;
+    bool tearingDown_ = false;  // in the subtree the engine is destroying now
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -21,13 +21,15 @@ struct SequenceState {
 
 // Runs the timed sequences of one engine.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const double& time, const uint64_t& frame) : time_(time), frame_(frame) {}
     ~Scheduler();
 
     SequenceHandle Start(Component& owner, Sequence sequence);
     void Stop(SequenceHandle handle);
     void StopAll(const Component& owner);
+    // Every sequence of every component (the whole scene goes).
+    void StopEverything();
     bool IsRunning(SequenceHandle handle) const;
     // Resumes every sequence whose wait has come due (frame step 6).
     void ResumeDue();
@@ -36,7 +38,7 @@ public:
     // Called by Wait from inside a sequence.
     void Suspend(SequenceState& state, float seconds);
 
-private:
+  private:
     void Resume(SequenceState& state);
     void Kill(SequenceState& state);
     void Compact();
