@@ -15,7 +15,7 @@ class Collider;
 // A behaviour attached to a scene object. Every hook is optional. Only components that
 // override Update are visited each frame.
 class Component {
-  public:
+public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -51,7 +51,7 @@ class Component {
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
 
-  private:
+private:
     friend class SceneObject;
     friend class Engine;
 

@@ -32,9 +32,7 @@ Engine::Engine(Services services, uint64_t seed) : services_(services), random_(
     startQueue_.reserve(256);
 }
 
-Engine::~Engine() {
-    DestroyAllNow();
-}
+Engine::~Engine() { DestroyAllNow(); }
 
 void Engine::SetPointerInput(PointerInput* p) {
     services_.pointer = p ? p : ownPointer_.get();
@@ -181,9 +179,7 @@ SceneObject* Engine::Find(const std::string& path) const {
     return nullptr;
 }
 
-void Engine::BeginBatch() {
-    inBatch_ = true;
-}
+void Engine::BeginBatch() { inBatch_ = true; }
 
 void Engine::EndBatch() {
     inBatch_ = false;
@@ -272,25 +268,13 @@ void Engine::RemoveComponentNow(Component& c) {
     std::erase(startQueue_, &c);
     std::erase(batch_, &c);
     auto& comps = c.object_->components_;
-    auto it =
-        std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
+    auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);  // deletes the component
 }
 
 // Hooks may keep adding to what is being torn down (a component that spawns another from its
 // OnDestroy); after this many rounds the rest goes without hooks.
 static constexpr int kMaxHookRounds = 16;
-
-// Adds to `dying` every object under those already in it that is not marked yet, marking it.
-static void CollectUnder(std::vector<SceneObject*>& dying, bool SceneObject::*mark) {
-    for (size_t i = 0; i < dying.size(); ++i)
-        for (Transform* t : dying[i]->transform().children()) {
-            SceneObject& child = t->object();
-            if (child.*mark) continue;
-            child.*mark = true;
-            dying.push_back(&child);
-        }
-}
 
 // Destroys the subtree of `o` now: every component gets OnDisable and then OnDestroy, its
 // sequences stop, and the objects leave the scene. The memory goes in EndOfFrame's sweep.
@@ -300,8 +284,18 @@ void Engine::TearDown(SceneObject& o) {
     if (o.handle_.index == 0 || o.tearingDown_) return;
     std::vector<SceneObject*> dying{&o};
     o.tearingDown_ = true;
+    // Adds every object under the dying ones that is not in the list yet.
+    auto collect = [&dying] {
+        for (size_t i = 0; i < dying.size(); ++i)
+            for (Transform* t : dying[i]->transform().children()) {
+                SceneObject& child = t->object();
+                if (child.tearingDown_) continue;
+                child.tearingDown_ = true;
+                dying.push_back(&child);
+            }
+    };
     for (int round = 0; round < kMaxHookRounds; ++round) {
-        CollectUnder(dying, &SceneObject::tearingDown_);
+        collect();
         bool ran = false;
         for (SceneObject* s : dying) {
             s->destroyPending_ = true;
@@ -323,7 +317,7 @@ void Engine::TearDown(SceneObject& o) {
             }
         if (!ran) break;
     }
-    CollectUnder(dying, &SceneObject::tearingDown_);
+    collect();
     // Leave every parent that stays: the root's, and any a hook moved a dying object under.
     for (SceneObject* s : dying) {
         Transform* p = s->transform().parent();

@@ -15,7 +15,7 @@ class Engine;
 // A node of the scene: name, tag, layer, active flag, a transform and components.
 // Created and destroyed through the Engine.
 class SceneObject {
-  public:
+public:
     SceneObject(Engine& engine, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -65,7 +65,7 @@ class SceneObject {
         return !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
     }
 
-  private:
+private:
     friend class Engine;
     friend class Component;
     void Attach(std::unique_ptr<Component> c, bool overridesUpdate);
