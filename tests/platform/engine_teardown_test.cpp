@@ -115,6 +115,20 @@ TEST(EngineTeardownTest, SequenceStartedOnAnAlreadyDestroyedSiblingDoesNotOutliv
     engine.Step(0.02f);  // would resume a sequence of a freed component
 }
 
+TEST(EngineTeardownTest, SequenceStartedOnADeactivatedSiblingStopsWithTheDeactivation) {
+    Engine engine;
+    auto& o = engine.CreateObject("a");
+    auto& child = engine.CreateObject("c", &o.transform());
+    auto& early = o.AddComponent<Hooked>();
+    auto& late = child.AddComponent<Hooked>();
+    late.onDisable = [&](Hooked&) { early.StartSequence(early.Count()); };
+    o.SetActive(false);
+    EXPECT_EQ(engine.scheduler().count(), 0u);
+    int before = early.steps;
+    for (int i = 0; i < 3; ++i) engine.Step(0.02f);
+    EXPECT_EQ(early.steps, before);  // nothing runs on an inactive object
+}
+
 TEST(EngineTeardownTest, SequenceStartedByAnotherComponentsOnDestroyDiesWithItsOwnerRemoval) {
     Engine engine;
     auto& o = engine.CreateObject("a");

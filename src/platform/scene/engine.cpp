@@ -244,14 +244,18 @@ void Engine::ActivateSubtree(SceneObject& o) {
 }
 
 void Engine::DeactivateSubtree(SceneObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        Kill(c);
-        scheduler_.StopAll(c);
-    }
-    std::vector<Transform*> children = o.transform().children();
-    for (Transform* t : children)
-        if (t->object().activeSelf_) DeactivateSubtree(t->object());
+    // Every OnDisable first, then the sequences stop: one that an OnDisable starts on a
+    // component already disabled stops too.
+    std::vector<SceneObject*> gone{&o};
+    for (size_t i = 0; i < gone.size(); ++i)
+        for (Transform* t : gone[i]->transform().children())
+            if (t->object().activeSelf_) gone.push_back(&t->object());
+    for (SceneObject* s : gone)
+        for (size_t i = 0; i < s->components_.size(); ++i) Kill(*s->components_[i]);
+    for (SceneObject* s : gone)
+        if (!s->activeInHierarchy())
+            for (size_t i = 0; i < s->components_.size(); ++i)
+                scheduler_.StopAll(*s->components_[i]);
 }
 
 void Engine::RemoveComponentNow(Component& c) {
