@@ -7,6 +7,8 @@ namespace gobble::app {
 
 namespace {
 
+constexpr long kMaxFrames = 100'000'000;
+
 bool ParseInt(const std::string& s, long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
@@ -152,7 +154,7 @@ ParseResult Parse(const std::vector<std::string>& args) {
             o.exitAfter = s;
         } else if (command == Command::Simulate && a == "--frames") {
             long n;
-            if (!value(v) || !ParseInt(v, n) || n < 0 || n > 100'000'000)
+            if (!value(v) || !ParseInt(v, n) || n < 0 || n > kMaxFrames)
                 return fail("--frames needs a frame count");
             o.frames = n;
         } else if (command == Command::Simulate && a == "--seconds") {
@@ -181,6 +183,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
     }
     if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
     if (o.inputFile && o.bot) return fail("give --input or --bot, not both");
+    if (!o.frames && (o.seconds ? *o.seconds : 10.0) / o.dt > double(kMaxFrames))
+        return fail("--seconds over --dt makes too many frames (at most 100000000)");
     if (command == Command::Validate && o.files.empty()) return fail("validate needs files");
     return {o, ""};
 }

@@ -31,6 +31,9 @@ TEST(CliTest, BadUsageIsReported) {
         {{"play", "--size", "540"}, "--size needs"},
         {{"simulate", "--autoplay"}, "unknown option"},
         {{"validate"}, "validate needs files"},
+        // A run that would never end: more frames than --frames allows.
+        {{"simulate", "--seconds", "100000", "--dt", "0.000001"}, "too many frames"},
+        {{"simulate", "--dt", "0.00000001"}, "too many frames"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
