@@ -388,21 +388,22 @@ bool Engine::LoadSceneNow(int index) {
     return loader_(*this, index);
 }
 
-void Engine::ApplicationPause(bool paused) {
+// The enabled components on active objects, as handles: a hook may remove or add others.
+std::vector<Handle> Engine::LiveComponents() const {
     std::vector<Handle> live;
     for (auto& o : objects_)
         for (auto& c : o->components_)
             if (c->live_) live.push_back(c->handle());
-    for (Handle h : live)
+    return live;
+}
+
+void Engine::ApplicationPause(bool paused) {
+    for (Handle h : LiveComponents())
         if (Component* c = detail::ComponentAt(h)) c->OnApplicationPause(paused);
 }
 
 void Engine::ApplicationQuit() {
-    std::vector<Handle> live;
-    for (auto& o : objects_)
-        for (auto& c : o->components_)
-            if (c->live_) live.push_back(c->handle());
-    for (Handle h : live)
+    for (Handle h : LiveComponents())
         if (Component* c = detail::ComponentAt(h)) c->OnApplicationQuit();
 }
 
