@@ -7,6 +7,8 @@ namespace gobble::app {
 
 namespace {
 
+constexpr long kMaxFrames = 100'000'000;
+
 bool ParseInt(const std::string& s, long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
@@ -143,7 +145,7 @@ ParseResult Parse(const std::vector<std::string>& args) {
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.playArgs.push_back(args[++i]);
         } else if (command == Command::Simulate && a == "--frames") {
             long n;
-            if (!value(v) || !ParseInt(v, n) || n < 0 || n > 100'000'000)
+            if (!value(v) || !ParseInt(v, n) || n < 0 || n > kMaxFrames)
                 return fail("--frames needs a frame count");
             o.frames = n;
         } else if (command == Command::Simulate && a == "--seconds") {
@@ -172,6 +174,8 @@ ParseResult Parse(const std::vector<std::string>& args) {
     }
     if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
     if (o.inputFile && o.bot) return fail("give --input or --bot, not both");
+    if (!o.frames && (o.seconds ? *o.seconds : 10.0) / o.dt > double(kMaxFrames))
+        return fail("--seconds over --dt makes too many frames (at most 100000000)");
     if (command == Command::Validate && o.files.empty()) return fail("validate needs files");
     return {o, ""};
 }

@@ -30,6 +30,9 @@ TEST(CliTest, BadUsageIsReported) {
         {{"simulate", "--scene", "-1"}, "--scene needs"},
         {{"simulate", "--autoplay"}, "unknown option"},
         {{"validate"}, "validate needs files"},
+        // A run that would never end: more frames than --frames allows.
+        {{"simulate", "--seconds", "100000", "--dt", "0.000001"}, "too many frames"},
+        {{"simulate", "--dt", "0.00000001"}, "too many frames"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);

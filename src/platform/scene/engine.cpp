@@ -244,14 +244,18 @@ void Engine::ActivateSubtree(SceneObject& o) {
 }
 
 void Engine::DeactivateSubtree(SceneObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        Kill(c);
-        scheduler_.StopAll(c);
-    }
-    std::vector<Transform*> children = o.transform().children();
-    for (Transform* t : children)
-        if (t->object().activeSelf_) DeactivateSubtree(t->object());
+    // Every OnDisable first, then the sequences stop: one that an OnDisable starts on a
+    // component already disabled stops too.
+    std::vector<SceneObject*> gone{&o};
+    for (size_t i = 0; i < gone.size(); ++i)
+        for (Transform* t : gone[i]->transform().children())
+            if (t->object().activeSelf_) gone.push_back(&t->object());
+    for (SceneObject* s : gone)
+        for (size_t i = 0; i < s->components_.size(); ++i) Kill(*s->components_[i]);
+    for (SceneObject* s : gone)
+        if (!s->activeInHierarchy())
+            for (size_t i = 0; i < s->components_.size(); ++i)
+                scheduler_.StopAll(*s->components_[i]);
 }
 
 void Engine::RemoveComponentNow(Component& c) {
@@ -272,45 +276,73 @@ void Engine::RemoveComponentNow(Component& c) {
     if (it != comps.end()) comps.erase(it);  // deletes the component
 }
 
+// Hooks may keep adding to what is being torn down (a component that spawns another from its
+// OnDestroy); after this many rounds the rest goes without hooks.
+static constexpr int kMaxHookRounds = 16;
+
 // Destroys the subtree of `o` now: every component gets OnDisable and then OnDestroy, its
 // sequences stop, and the objects leave the scene. The memory goes in EndOfFrame's sweep.
+// The hooks may add components to the dying objects, create children under them or start
+// sequences on them; all of that goes with them, so nothing outlives what it refers to.
 void Engine::TearDown(SceneObject& o) {
-    if (o.handle_.index == 0) return;
-    std::vector<SceneObject*> subtree;
-    std::vector<Transform*> stack{&o.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        subtree.push_back(&t->object());
-        for (Transform* c : t->children()) stack.push_back(c);
+    if (o.handle_.index == 0 || o.tearingDown_) return;
+    std::vector<SceneObject*> dying{&o};
+    o.tearingDown_ = true;
+    // Adds every object under the dying ones that is not in the list yet.
+    auto collect = [&dying] {
+        for (size_t i = 0; i < dying.size(); ++i)
+            for (Transform* t : dying[i]->transform().children()) {
+                SceneObject& child = t->object();
+                if (child.tearingDown_) continue;
+                child.tearingDown_ = true;
+                dying.push_back(&child);
+            }
+    };
+    for (int round = 0; round < kMaxHookRounds; ++round) {
+        collect();
+        bool ran = false;
+        for (SceneObject* s : dying) {
+            s->destroyPending_ = true;
+            for (size_t i = 0; i < s->components_.size(); ++i) {
+                Component& c = *s->components_[i];
+                if (!c.live_) continue;
+                Kill(c);
+                scheduler_.StopAll(c);
+                ran = true;
+            }
+        }
+        for (SceneObject* s : dying)
+            for (size_t i = 0; i < s->components_.size(); ++i) {
+                Component& c = *s->components_[i];
+                if (c.destroyed_ || c.removed_) continue;
+                c.destroyed_ = true;
+                ran = true;
+                if (c.awoken_) c.OnDestroy();
+            }
+        if (!ran) break;
     }
-    for (SceneObject* s : subtree) {
+    collect();
+    // Leave every parent that stays: the root's, and any a hook moved a dying object under.
+    for (SceneObject* s : dying) {
+        Transform* p = s->transform().parent();
+        if (p && !p->object().tearingDown_) s->transform().SetParent(nullptr, false);
+    }
+    for (SceneObject* s : dying) {
         s->destroyPending_ = true;
         for (auto& c : s->components_) {
-            Kill(*c);
-            scheduler_.StopAll(*c);
-        }
-    }
-    for (SceneObject* s : subtree)
-        for (size_t i = 0; i < s->components_.size(); ++i) {
-            Component& c = *s->components_[i];
-            if (c.awoken_ && !c.removed_) c.OnDestroy();
-            scheduler_.StopAll(c);
-        }
-    o.transform().SetParent(nullptr, false);
-    for (SceneObject* s : subtree)
-        for (auto& c : s->components_) {
             c->removed_ = true;
+            scheduler_.StopAll(*c);
             if (c->updateIndex_ >= 0) {
                 updateList_[size_t(c->updateIndex_)] = nullptr;
                 updateListHoles_ = true;
             }
         }
+    }
     // One sweep of the queues for the whole subtree, before the components are freed.
     auto removed = [](Component* c) { return c->removed_; };
     std::erase_if(startQueue_, removed);
     std::erase_if(batch_, removed);
-    for (SceneObject* s : subtree) {
+    for (SceneObject* s : dying) {
         s->components_.clear();
         HandleTable::Release(s->handle_);
         s->handle_ = {};
@@ -319,44 +351,59 @@ void Engine::TearDown(SceneObject& o) {
 
 void Engine::DestroyAllNow() {
     for (auto& [type, s] : subsystems_) s->OnSceneUnload();
-    std::vector<SceneObject*> roots;
+    // Objects that destroy hooks create meanwhile go too.
+    for (int round = 0; round < kMaxHookRounds; ++round) {
+        std::vector<SceneObject*> roots;
+        for (auto& o : objects_)
+            if (!o->transform().parent() && o->handle_.index != 0) roots.push_back(o.get());
+        if (roots.empty()) break;
+        for (SceneObject* r : roots) TearDown(*r);
+    }
     for (auto& o : objects_)
-        if (!o->transform().parent() && o->handle_.index != 0) roots.push_back(o.get());
-    for (SceneObject* r : roots) TearDown(*r);
+        for (auto& c : o->components_) c->removed_ = true;
+    // No component is left to own a sequence.
+    scheduler_.StopEverything();
     objects_.clear();
     updateList_.clear();
     updateListHoles_ = false;
     startQueue_.clear();
+    batch_.clear();
     delayed_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();
 }
 
-void Engine::LoadScene(int index) { requestedScene_ = index; }
+void Engine::LoadScene(int index) {
+    requestedScene_ = index;
+}
 
 bool Engine::LoadSceneNow(int index) {
     DestroyAllNow();
+    // A load asked for by the outgoing scene's hooks is dropped with it; one the incoming scene
+    // asks for while it is built happens at the next end of frame.
+    requestedScene_ = -1;
     activeScene_ = index;
     ++sceneLoads_;
     if (!loader_) return true;
     return loader_(*this, index);
 }
 
-void Engine::ApplicationPause(bool paused) {
+// The enabled components on active objects, as handles: a hook may remove or add others.
+std::vector<Handle> Engine::LiveComponents() const {
     std::vector<Handle> live;
     for (auto& o : objects_)
         for (auto& c : o->components_)
             if (c->live_) live.push_back(c->handle());
-    for (Handle h : live)
+    return live;
+}
+
+void Engine::ApplicationPause(bool paused) {
+    for (Handle h : LiveComponents())
         if (Component* c = detail::ComponentAt(h)) c->OnApplicationPause(paused);
 }
 
 void Engine::ApplicationQuit() {
-    std::vector<Handle> live;
-    for (auto& o : objects_)
-        for (auto& c : o->components_)
-            if (c->live_) live.push_back(c->handle());
-    for (Handle h : live)
+    for (Handle h : LiveComponents())
         if (Component* c = detail::ComponentAt(h)) c->OnApplicationQuit();
 }
 

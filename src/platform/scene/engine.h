@@ -129,6 +129,7 @@ private:
     void Wake(Component& c);
     void Enliven(Component& c);
     void Kill(Component& c);
+    std::vector<Handle> LiveComponents() const;
 
     Services services_;
     std::unique_ptr<PreferenceStore> ownPrefs_;

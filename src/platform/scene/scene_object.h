@@ -78,7 +78,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
-    bool awakeDeferred_ = false;
+    bool tearingDown_ = false;  // in the subtree the engine is destroying now
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

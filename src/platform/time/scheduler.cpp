@@ -92,6 +92,10 @@ void Scheduler::StopAll(const Component& owner) {
     }
 }
 
+void Scheduler::StopEverything() {
+    for (auto& s : states_) Kill(*s);
+}
+
 bool Scheduler::IsRunning(SequenceHandle handle) const {
     if (!handle) return false;
     for (const auto& s : states_)

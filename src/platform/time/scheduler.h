@@ -28,6 +28,8 @@ public:
     SequenceHandle Start(Component& owner, Sequence sequence);
     void Stop(SequenceHandle handle);
     void StopAll(const Component& owner);
+    // Every sequence of every component (the whole scene goes).
+    void StopEverything();
     bool IsRunning(SequenceHandle handle) const;
     // Resumes every sequence whose wait has come due (frame step 6).
     void ResumeDue();
