@@ -51,6 +51,7 @@ int Simulate(const Options& o) {
             return 2;
         }
     }
+    OutcomeWatch watch;  // outlives the engine, which may raise on it while tearing down
     Launch launch;
     if (int code = launch.Prepare(o, pointer.get()); code != 0) return code;
     Engine& engine = launch.engine();
@@ -65,7 +66,6 @@ int Simulate(const Options& o) {
 #endif
     }
 
-    OutcomeWatch watch;
     auto* complete = engine.assets().FindAs<VoidEvent>("LevelComplete");
     auto* failed = engine.assets().FindAs<VoidEvent>("LevelFailed");
     if (complete) complete->AddListener({&watch, &OutcomeWatch::OnComplete});
