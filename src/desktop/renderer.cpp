@@ -131,9 +131,9 @@ void main() {
     float shadow = diffuse > 0.0 ? Shadow() : 1.0;
     vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 v = normalize(uCameraPos - vWorld);
-    float spec = pow(max(dot(reflect(-l, n), v), 0.0), 24.0) * 0.18;
+    float shine = pow(max(dot(reflect(-l, n), v), 0.0), 24.0) * 0.18;
     vec3 c = vColor.rgb * (uAmbient * hemi + uLightColor * diffuse * shadow * 0.8)
-             + uLightColor * spec * shadow;
+             + uLightColor * shine * shadow;
     float d = length(uCameraPos - vWorld);
     float fog = smoothstep(uFogRange.x, uFogRange.y, d);
     fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
