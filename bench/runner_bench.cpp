@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/runner_rig.h"
+#include "runner/sequence_per_drag.h"
 
 namespace gobble {
 namespace {
@@ -112,24 +113,7 @@ BENCHMARK(BM_RunnerFrame)
                         })
     ->ReportAggregatesOnly(true);
 
-// For comparison: the same smoothing with one real timed sequence per drag frame.
-struct SequencePerDrag : Component {
-    float deltaX = 0;
-    float desiredDeltaX = 0;
-    void ScreenTouchDelta(Vec3 delta) {
-        desiredDeltaX = delta.x * 1.5f;
-        StartSequence(SmoothDelta());
-    }
-    Sequence SmoothDelta() {
-        while (deltaX != desiredDeltaX) {
-            deltaX = deltaX + (desiredDeltaX - deltaX) * 0.01f;
-            co_await Wait(0.0001f);
-        }
-    }
-    static void Describe(TypeInfo<SequencePerDrag>& t) {
-        t.Operation("ScreenTouchDelta", &SequencePerDrag::ScreenTouchDelta);
-    }
-};
+using testing::SequencePerDrag;
 
 void BM_SequencePerDragFrame(benchmark::State& state) {
     RunnerRig rig(2.0f, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/runner_rig.h"
+#include "runner/sequence_per_drag.h"
 #include "support/alloc_counter.h"
 
 namespace gobble {
@@ -208,27 +209,7 @@ TEST_F(RunnerTest, CollectedSauceIsJudgedAgainstTheRequest) {
     }
 }
 
-// The smoothing as it would be with one real timed sequence per ScreenTouchDelta: the runner's
-// count must move deltaX exactly as these do, frame by frame.
-struct SequencePerDrag : Component {
-    float deltaX = 0;
-    float desiredDeltaX = 0;
-    void ScreenTouchDelta(Vec3 delta) {
-        desiredDeltaX = delta.x * 1.5f;
-        StartSequence(SmoothDelta());
-    }
-    void StoppedTouching(Vec3 delta) { desiredDeltaX = delta.x; }
-    Sequence SmoothDelta() {
-        while (deltaX != desiredDeltaX) {
-            deltaX = deltaX + (desiredDeltaX - deltaX) * 0.01f;
-            co_await Wait(0.0001f);
-        }
-    }
-    static void Describe(TypeInfo<SequencePerDrag>& t) {
-        t.Operation("ScreenTouchDelta", &SequencePerDrag::ScreenTouchDelta);
-        t.Operation("StoppedTouching", &SequencePerDrag::StoppedTouching);
-    }
-};
+using testing::SequencePerDrag;
 
 TEST_F(RunnerTest, CountedSmoothingMovesLikeOneSequencePerDragFrame) {
     Registry::Global().Register<SequencePerDrag>("TestSequencePerDrag");
