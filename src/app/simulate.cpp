@@ -86,7 +86,9 @@ int Simulate(const Options& o) {
     nlohmann::json summary;
     summary["scene"] = engine.activeSceneIndex();
     LevelManager* level = FindInScene<LevelManager>(engine);
-    summary["level"] = level ? level->currentLevelNumber : engine.prefs().GetInt("NewLevel", 1);
+    // Before its first frame a level's manager has not read its number yet.
+    summary["level"] = level && level->currentLevelNumber > 0 ? level->currentLevelNumber
+                                                              : engine.prefs().GetInt("NewLevel", 1);
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome;
     PlayerController* runner = FindInScene<PlayerController>(engine);
