@@ -228,3 +228,36 @@ TEST(EngineTeardownTest, ComponentRemovedBeforeItsStartNeverStarts) {
 
 }  // namespace
 }  // namespace gobble
+
+namespace gobble {
+namespace {
+
+struct LoadsFromUpdate : Component {
+    int target = 1;
+    int updates = 0;
+    void Update(float) override {
+        engine().LoadSceneNow(target);  // this component is running: it must not be freed now
+        ++updates;
+    }
+};
+
+TEST(EngineTeardownTest, LoadNowAskedForDuringAFrameWaitsForItsEnd) {
+    Engine engine;
+    std::vector<int> loads;
+    engine.SetSceneLoader([&](Engine& e, int index) {
+        loads.push_back(index);
+        if (index == 0) {
+            e.CreateObject("loader").AddComponent<LoadsFromUpdate>();
+            e.CreateObject("loader 2").AddComponent<LoadsFromUpdate>();
+        }
+        return true;
+    });
+    engine.LoadSceneNow(0);
+    engine.Step(0.02f);
+    EXPECT_EQ(loads, (std::vector<int>{0, 1}));
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.Find("loader"), nullptr);
+}
+
+}  // namespace
+}  // namespace gobble

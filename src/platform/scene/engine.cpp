@@ -44,6 +44,7 @@ void Engine::SetPointerInput(PointerInput* p) {
 
 // The frame. Every step is here, once, in order.
 void Engine::Step(float dt) {
+    inStep_ = true;
     dt_ = dt;
     time_ += double(dt);
     ++frame_;
@@ -73,6 +74,7 @@ void Engine::Step(float dt) {
     // 7. Removals and destroys wait until nothing walks the scene any more; a scene load
     //    replaces the scene last.
     EndOfFrame();
+    inStep_ = false;
 }
 
 void Engine::StartPending() {
@@ -140,6 +142,7 @@ void Engine::EndOfFrame() {
     if (requestedScene_ >= 0) {
         int index = requestedScene_;
         requestedScene_ = -1;
+        inStep_ = false;  // nothing of the frame is on the stack any more
         LoadSceneNow(index);
     }
 }
@@ -378,6 +381,12 @@ void Engine::LoadScene(int index) {
 }
 
 bool Engine::LoadSceneNow(int index) {
+    if (inStep_) {
+        // Replacing the scene now would free components that are still running this frame:
+        // the load waits for the end of the frame, as LoadScene does.
+        LoadScene(index);
+        return true;
+    }
     DestroyAllNow();
     // A load asked for by the outgoing scene's hooks is dropped with it; one the incoming scene
     // asks for while it is built happens at the next end of frame.

@@ -101,7 +101,8 @@ public:
     void SetSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
     // Replaces the scene at the end of the frame.
     void LoadScene(int index);
-    // Replaces the scene now (start-up, tests). False if the loader failed.
+    // Replaces the scene now (start-up, tests). False if the loader failed. Asked for during a
+    // frame, it waits for the end of the frame like LoadScene.
     bool LoadSceneNow(int index);
     int activeSceneIndex() const { return activeScene_; }
     int sceneLoadCount() const { return sceneLoads_; }
@@ -168,6 +169,7 @@ private:
     SceneLoader loader_;
     int activeScene_ = -1;
     int requestedScene_ = -1;
+    bool inStep_ = false;
     int sceneLoads_ = 0;
 };
 
