@@ -211,3 +211,40 @@ TEST(RandomTest, RangesStayInsideAndRepeatWithSeed) {
 
 }  // namespace
 }  // namespace gobble
+
+namespace gobble {
+namespace {
+
+struct Woken : Component {
+    bool awake = false;
+    void Awake() override { awake = true; }
+};
+
+TEST(EngineBatchTest, NestedBatchesWakeAtTheOutermostEnd) {
+    Engine engine;
+    engine.BeginBatch();
+    auto& a = engine.CreateObject("a").AddComponent<Woken>();
+    engine.BeginBatch();
+    auto& b = engine.CreateObject("b").AddComponent<Woken>();
+    engine.EndBatch();
+    EXPECT_FALSE(a.awake);
+    EXPECT_FALSE(b.awake);
+    engine.EndBatch();
+    EXPECT_TRUE(a.awake);
+    EXPECT_TRUE(b.awake);
+}
+
+TEST(EngineBatchTest, ExistingObjectActivatedDuringABatchWakesAtOnce) {
+    Engine engine;
+    auto& o = engine.CreateObject("hidden");
+    o.SetActive(false);
+    auto& w = o.AddComponent<Woken>();
+    engine.BeginBatch();
+    o.SetActive(true);
+    EXPECT_TRUE(w.awake);
+    EXPECT_TRUE(w.isActiveAndEnabled());
+    engine.EndBatch();
+}
+
+}  // namespace
+}  // namespace gobble

@@ -62,6 +62,7 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable delivered and OnDisable not yet
     bool removed_ = false;
+    bool batched_ = false;  // waits for the open batch to close
     bool destroyed_ = false;  // OnDestroy delivered (or due, the component never woke)
     bool updates_ = false;
     int updateIndex_ = -1;

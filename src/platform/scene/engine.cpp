@@ -182,15 +182,19 @@ SceneObject* Engine::Find(const std::string& path) const {
     return nullptr;
 }
 
-void Engine::BeginBatch() { inBatch_ = true; }
+void Engine::BeginBatch() { ++batchDepth_; }
 
 void Engine::EndBatch() {
-    inBatch_ = false;
+    // Batches nest: only the outermost end wakes what all of them added.
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     std::vector<Component*> batch;
     batch.swap(batch_);
     std::vector<Handle> handles;
     handles.reserve(batch.size());
-    for (Component* c : batch) handles.push_back(c->handle());
+    for (Component* c : batch) {
+        c->batched_ = false;
+        handles.push_back(c->handle());
+    }
     for (Handle h : handles)
         if (Component* c = detail::ComponentAt(h)) Wake(*c);
 }
@@ -203,7 +207,8 @@ void Engine::ComponentAdded(Component& c, bool overridesUpdate) {
         updateList_.push_back(&c);
     }
     startQueue_.push_back(&c);
-    if (inBatch_) {
+    if (batchDepth_ > 0) {
+        c.batched_ = true;
         batch_.push_back(&c);
     } else {
         Wake(c);
@@ -239,8 +244,10 @@ void Engine::ComponentEnabledChanged(Component& c) {
 }
 
 void Engine::ActivateSubtree(SceneObject& o) {
-    if (inBatch_ || !o.activeInHierarchy()) return;
-    for (size_t i = 0; i < o.components_.size(); ++i) Wake(*o.components_[i]);
+    if (!o.activeInHierarchy()) return;
+    // Components of an open batch wake when it closes; the others wake now.
+    for (size_t i = 0; i < o.components_.size(); ++i)
+        if (!o.components_[i]->batched_) Wake(*o.components_[i]);
     std::vector<Transform*> children = o.transform().children();
     for (Transform* t : children)
         if (t->object().activeSelf_) ActivateSubtree(t->object());

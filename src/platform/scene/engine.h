@@ -62,7 +62,8 @@ public:
     SceneObject* Find(const std::string& path) const;
 
     // While a batch is open, added components get Awake and OnEnable only when it closes, in
-    // the order they were added: the scene loader fills their fields first.
+    // the order they were added: the scene loader fills their fields first. Batches nest; the
+    // outermost EndBatch wakes them all.
     void BeginBatch();
     void EndBatch();
 
@@ -151,7 +152,7 @@ private:
     std::vector<Component*> updateList_;  // update overriders, creation order; null = gone
     std::vector<Component*> startQueue_;
     bool updateListHoles_ = false;
-    bool inBatch_ = false;
+    int batchDepth_ = 0;
     std::vector<Component*> batch_;
 
     struct Delayed {
