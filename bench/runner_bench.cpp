@@ -82,11 +82,9 @@ void WarmUpOnce() {
 
 // Arguments: seconds of dragging before measuring (at 60 fps), pattern. The measured frames go
 // on dragging, so they are fixed at 600 (ten more seconds) to stay near the stated play time.
-void BM_RunnerFrame(benchmark::State& state) {
-    WarmUpOnce();
-    RunnerRig rig(2.0f, 1);
-    rig.AddPileItems(3);
-    const int pattern = int(state.range(1));
+// Drags for state.range(0) seconds at 60 frames per second, then measures one frame of the
+// same drag per iteration.
+void DragAndMeasure(benchmark::State& state, RunnerRig& rig, int pattern) {
     float x = 500;
     int64_t frame = 0;
     rig.Press(x, 100);
@@ -96,6 +94,14 @@ void BM_RunnerFrame(benchmark::State& state) {
         rig.pointer.MoveTo(Vec2(x = NextX(x, frame++, pattern), 100));
         rig.engine.Step(RunnerRig::kDt);
     }
+}
+
+void BM_RunnerFrame(benchmark::State& state) {
+    WarmUpOnce();
+    RunnerRig rig(2.0f, 1);
+    rig.AddPileItems(3);
+    const int pattern = int(state.range(1));
+    DragAndMeasure(state, rig, pattern);
     state.counters["smoothing"] = double(rig.runner->smoothingSequenceCount());
 }
 BENCHMARK(BM_RunnerFrame)
@@ -125,15 +131,7 @@ void BM_SequencePerDragFrame(benchmark::State& state) {
     o.SetActive(true);
     // Only the reference listens: the runner's own smoothing stays out of the figure.
     rig.runner->object().SetActive(false);
-    float x = 500;
-    int64_t frame = 0;
-    rig.Press(x, 100);
-    const int64_t warmup = state.range(0) * 60;
-    for (; frame < warmup; ++frame) rig.DragTo(x = NextX(x, frame, kZigzag), 100);
-    for (auto _ : state) {
-        rig.pointer.MoveTo(Vec2(x = NextX(x, frame++, kZigzag), 100));
-        rig.engine.Step(RunnerRig::kDt);
-    }
+    DragAndMeasure(state, rig, kZigzag);
     state.counters["sequences"] = double(rig.engine.scheduler().count());
 }
 BENCHMARK(BM_SequencePerDragFrame)->ArgName("seconds")->Arg(10)->Arg(600)->Iterations(600);
