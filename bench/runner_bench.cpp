@@ -80,8 +80,6 @@ void WarmUpOnce() {
     (void)done;
 }
 
-// Arguments: seconds of dragging before measuring (at 60 fps), pattern. The measured frames go
-// on dragging, so they are fixed at 600 (ten more seconds) to stay near the stated play time.
 // Drags for state.range(0) seconds at 60 frames per second, then measures one frame of the
 // same drag per iteration.
 void DragAndMeasure(benchmark::State& state, RunnerRig& rig, int pattern) {
@@ -96,6 +94,8 @@ void DragAndMeasure(benchmark::State& state, RunnerRig& rig, int pattern) {
     }
 }
 
+// Arguments: seconds of dragging before measuring (at 60 fps), pattern. The measured frames go
+// on dragging, so they are fixed at 600 (ten more seconds) to stay near the stated play time.
 void BM_RunnerFrame(benchmark::State& state) {
     WarmUpOnce();
     RunnerRig rig(2.0f, 1);
