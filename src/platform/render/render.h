@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
+#include "platform/scene/raise_guard.h"
 #include "platform/scene/registry.h"
 
 namespace gobble {
@@ -97,7 +98,10 @@ public:
 class UiButton : public Component {
 public:
     ResponseList onClick;
-    void Click() { onClick.Invoke(true); }
+    // A click whose responses click it again stops at the nesting limit (RaiseGuard).
+    void Click() {
+        if (RaiseGuard guard("button", object().name()); guard) onClick.Invoke(true);
+    }
     static void Describe(TypeInfo<UiButton>& t);
 };
 
