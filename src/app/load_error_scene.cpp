@@ -59,8 +59,10 @@ void BuildLoadErrorScene(Engine& engine, int index,
              38, quiet);
     y = 420;
     line("Close the window to quit.", 48, title);
-    line("Fix the file, then check the content with", 38, quiet);
-    line("gobble validate", 38, quiet);
+    line("Fix the file, then check it with", 38, quiet);
+    for (const std::string& l :
+         Wrap("gobble validate " + (problems.empty() ? std::string() : problems.front().file), 44))
+        line(l, 38, quiet);
 }
 
 }  // namespace gobble::app
