@@ -91,9 +91,12 @@ const char* kExitCodes =
 std::unique_ptr<CLI::App> BuildApp(Options& o) {
     auto app = std::make_unique<CLI::App>("Gobble Run: a 3D runner that piles food on your head.",
                                           "gobble");
-    app->set_version_flag("--version", std::string("gobble ") + GOBBLE_VERSION,
-                          "print the version and exit");
-    app->set_help_flag("-h,--help", "print this help and exit");
+    auto standard = [](CLI::App* a) {
+        a->set_help_flag("-h,--help", "print this help and exit");
+        a->set_version_flag("--version", std::string("gobble ") + GOBBLE_VERSION,
+                            "print the version and exit");
+    };
+    standard(app.get());
     app->require_subcommand(1, 1);
     app->footer(std::string("Without a command, gobble plays (gobble [play] [OPTIONS]).\n"
                             "'gobble COMMAND --help' shows the options of a command; each takes\n"
@@ -103,7 +106,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     app->get_formatter()->column_width(26);
 
     CLI::App* play = app->add_subcommand("play", "play in a window (the default command)");
-    play->set_help_flag("-h,--help", "print this help and exit");
+    standard(play);
     AddScene(play, o, "start at scene N instead of the stored level");
     AddDataDir(play, o, "where the save lives (default: the player's own, see below)");
     AddContent(play, o);
@@ -145,7 +148,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                  kExitCodes);
 
     CLI::App* sim = app->add_subcommand("simulate", "run headless and print a JSON summary");
-    sim->set_help_flag("-h,--help", "print this help and exit");
+    standard(sim);
     AddScene(sim, o, "go straight to scene N (default: launch as the game does)");
     AddNumber<long>(sim, "--frames", o.frames, 0L, kMaxFrames, "a frame count", "N",
                     "number of frames to run (default: 10 s worth)");
@@ -173,7 +176,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                 kExitCodes);
 
     CLI::App* val = app->add_subcommand("validate", "check content files");
-    val->set_help_flag("-h,--help", "print this help and exit");
+    standard(val);
     AddContent(val, o);
     val->add_option("PATH", o.files, "content files or folders (default: the whole content)")
         ->type_name("");
@@ -250,6 +253,8 @@ ParseResult Parse(const std::vector<std::string>& given) {
                                                      message.ends_with(" missing"))
             message = message.substr(0, r) + " needs a value (" +
                       message.substr(r + 13, message.size() - 8 - (r + 13)) + ")";
+        if (size_t r = message.find(": At Most 1 required but received"); r != std::string::npos)
+            message = message.substr(0, r) + " is given more than once";
         for (const char* extras : {"The following argument was not expected: ",
                                    "The following arguments were not expected: "})
             if (message.rfind(extras, 0) == 0)

@@ -99,6 +99,7 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         {{"play", "--screenshot"}, "--screenshot needs a value"},
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"play", "--bot"}, "unknown argument"},
+        {{"simulate", "--scene", "1", "--scene", "2"}, "--scene is given more than once"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
@@ -137,6 +138,8 @@ TEST(CliTest, HelpAndVersion) {
         EXPECT_NE(HelpText(c).find("--content DIR"), std::string::npos) << HelpText(c);
         EXPECT_NE(HelpText(c).find("3 no display"), std::string::npos) << HelpText(c);
     }
+    for (const char* command : {"play", "simulate", "validate"})
+        EXPECT_EQ(Parse({command, "--version"}).options->command, Command::Version) << command;
     EXPECT_EQ(Parse({"--version"}).options->command, Command::Version);
 }
 
