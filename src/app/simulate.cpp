@@ -140,12 +140,14 @@ int Validate(const Options& o) {
         std::sort(found.begin(), found.end());
         files.insert(files.end(), found.begin(), found.end());
     }
+    // The content the files belong to: --content, else the folder holding them, else the
+    // program's own.
     fs::path root;
-    if (o.contentDir || files.empty())
-        root = FindContent(o);
-    else
-        root = content::FindContentRoot(fs::is_directory(o.files[0]) ? fs::path(o.files[0]) / "-"
-                                                                     : files[0]);
+    std::error_code ec;
+    if (!o.contentDir && !files.empty())
+        root = content::FindContentRoot(fs::is_directory(o.files[0], ec) ? fs::path(o.files[0]) / "-"
+                                                                         : files[0]);
+    if (root.empty() || !fs::is_regular_file(root / "scenes.json", ec)) root = FindContent(o);
     std::vector<content::Problem> problems = content::ValidateFiles(root, files);
     for (const auto& p : problems) std::printf("%s\n", p.ToString().c_str());
     if (!problems.empty()) {

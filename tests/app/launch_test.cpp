@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "app/launch.h"
@@ -46,21 +47,39 @@ bool HaveDisplay() {
     return d && *d;
 }
 
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// `gobble play ARGS` in a window: on the display there is, else on a virtual one.
+testing::RunResult RunWindowed(const std::string& args) {
+    const std::string gl = "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
+    if (HaveDisplay()) return RunGobble("play " + args, true, gl);
+    return RunGobble("-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " +
+                         args,
+                     true, "", GOBBLE_SOURCE_DIR, "xvfb-run");
+}
+
 // One launch is one session, however it ends: the next launch is session 2.
 TEST_F(LaunchTest, EachLaunchCountsOneSession) {
-    std::vector<std::string> launches = {"simulate --frames 30 --data-dir " + Data()};
-    if (HaveDisplay())
-        launches.push_back("play --autoplay --exit-after 0.5 --data-dir " + Data());
-    for (const std::string& args : launches) {
+    struct Case {
+        std::string name;
+        std::function<testing::RunResult()> run;
+    } cases[] = {
+        {"simulate", [&] { return RunGobble("simulate --frames 30 --data-dir " + Data(), true); }},
+        {"window", [&] { return RunWindowed("--autoplay --exit-after 0.5 --data-dir " + Data()); }},
+    };
+    for (const Case& c : cases) {
+        if (c.name == "window" && !HaveDisplay() && !HaveXvfb()) {
+            ADD_FAILURE() << "the window launch needs a display or xvfb-run (tools/setup)";
+            continue;
+        }
         fs::remove_all(dir / "data");
-        testing::RunResult r = RunGobble(args, true, "LIBGL_ALWAYS_SOFTWARE=1");
-        ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.out;
+        testing::RunResult r = c.run();
+        ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.out;
         SqlitePreferenceStore prefs(dir / "data");
-        EXPECT_EQ(prefs.GetInt("SessionNumber", 0), 2) << args;
-        EXPECT_EQ(Count("Session:1:Played"), 1) << args;
-        EXPECT_EQ(Count("Session:2:Played"), 0) << args;
+        EXPECT_EQ(prefs.GetInt("SessionNumber", 0), 2) << c.name;
+        EXPECT_EQ(Count("Session:1:Played"), 1) << c.name;
+        EXPECT_EQ(Count("Session:2:Played"), 0) << c.name;
     }
-    if (!HaveDisplay()) GTEST_SKIP() << "the window launch needs a display";
 }
 
 // A launch that ends before its first frame opened no session and closes none.

@@ -12,7 +12,7 @@ struct RunResult {
     std::string out;  // stdout, and stderr too when asked for
 };
 
-// `env` goes before the command ("DISPLAY= HOME=/tmp/x"); `cwd` is where it runs.
+// `env` goes before the command ("DISPLAY= LANG=C"); `cwd` is where it runs.
 inline RunResult RunGobble(const std::string& args, bool withStderr = false,
                            const std::string& env = "", const std::string& cwd = GOBBLE_SOURCE_DIR,
                            const std::string& binary = GOBBLE_BINARY) {
