@@ -36,7 +36,9 @@ struct PileLevel {
     bool ok = false;
     PhysicsSettings settings;
 
-    explicit PileLevel(int items) {
+    // `run`: run the runner through the items until they are all on the pile; otherwise they
+    // wait on the track, spinning and pulsing, the runner standing still.
+    explicit PileLevel(int items, bool run = true) {
         RegisterGameTypes();
         engine = std::make_unique<Engine>(Services{.pointer = &pointer});
         const std::filesystem::path root = std::filesystem::path(GOBBLE_SOURCE_DIR) / "content";
@@ -55,12 +57,19 @@ struct PileLevel {
             SceneObject* item = content->Instantiate(*engine, "food_item", &food->transform(),
                                                      problems);
             if (!item) return;
-            item->transform().SetPosition(Vec3(0, 0.5f, 2 + spacing * float(i)));
+            // Running: one line the runner goes through. Waiting: five lanes, a unit apart.
+            item->transform().SetPosition(run ? Vec3(0, 0.5f, 2 + spacing * float(i))
+                                              : Vec3(float(i % 5) - 2, 0.5f, 2 + float(i / 5)));
         }
         for (const auto& o : engine->objects())
             if (auto* p = o->GetComponent<PlayerController>()) runner = p;
         if (!runner || !runner->stack) return;
         stack = &*runner->stack;
+        if (!run) {
+            for (int frame = 0; frame < 120; ++frame) engine->Step(kDt);
+            ok = true;
+            return;
+        }
         pointer.Press(Vec2(270, 300));
         // Run until every item is on the pile (or the track ends).
         for (int frame = 0; frame < 60 * 60 && stack->transform().childCount() < items; ++frame)
@@ -99,6 +108,19 @@ void BM_PileLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PileLevelFrame)->ArgName("items")->Arg(50)->Arg(200)->Arg(500)
     ->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Food waiting on the track: each item spins and pulses, nothing else happens.
+void BM_IdleFoodFrame(benchmark::State& state) {
+    PileLevel level(int(state.range(0)), false);
+    if (!level.ok) {
+        state.SkipWithError("the level did not build");
+        return;
+    }
+    for (auto _ : state) level.engine->Step(kDt);
+}
+BENCHMARK(BM_IdleFoodFrame)->ArgName("items")->Arg(500)
+    ->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 // The yardstick: a bare Bullet world with the level's colliders as they are once the pile is

@@ -10,6 +10,8 @@ void Transform::MarkDirty() {
     // A dirty transform's subtree is dirty too, so the walk can stop at one already marked.
     if (dirty_) return;
     dirty_ = true;
+    if (!cleanChildren_) return;
+    cleanChildren_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -17,6 +19,7 @@ void Transform::UpdateWorld() const {
     if (!dirty_) return;
     if (parent_) {
         parent_->UpdateWorld();
+        parent_->cleanChildren_ = true;
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
         worldPosition_ = parent_->worldPosition_ +
@@ -129,6 +132,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     dirty_ = false;  // force the re-mark below to reach the whole subtree
+    cleanChildren_ = true;
     if (keepWorld) {
         if (parent_) {
             Vec3 rel = glm::inverse(parent_->rotation()) * (wp - parent_->position());

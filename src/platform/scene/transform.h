@@ -68,6 +68,9 @@ private:
     Vec3 localScale_{1, 1, 1};
 
     mutable bool dirty_ = false;
+    // False while every child is dirty: a change need not walk the subtree then (the children
+    // of an item nobody reads, such as its inactive shapes, are walked once, not every frame).
+    mutable bool cleanChildren_ = false;
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
