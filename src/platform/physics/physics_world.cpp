@@ -101,6 +101,34 @@ struct PhysicsEntry {
 
 namespace {
 
+// The tree broad phase, counting the leaves that left their padded bounds during a tick (each
+// of those is re-inserted and looked up against the others). Pairing all moved leaves at once,
+// deferred to the end of the update, pays when many leaves move far; looking each one up as it
+// moves pays when few do (food that only spins and pulses in place). Each tick takes the way
+// that the last tick's count favours. Either way finds the same overlapping pairs.
+class AdaptiveBroadphase : public btDbvtBroadphase {
+public:
+    int reinserted = 0;
+
+    void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+        const bool wasFixed = proxy->stage == STAGECOUNT;
+        const unsigned before = m_updates_done;
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        if (wasFixed || m_updates_done != before) ++reinserted;
+    }
+
+    // Chooses the pairing for the next tick from this tick's count, and starts a new count.
+    void ChooseForNextTick(int colliders) {
+        m_deferedcollide = reinserted * kDeferredFraction > colliders;
+        reinserted = 0;
+    }
+
+private:
+    static constexpr int kDeferredFraction = 8;  // deferred once more than 1/8 of leaves moved
+};
+
 PhysicsEntry* EntryOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
 }
@@ -150,7 +178,7 @@ struct PhysicsWorld::Impl {
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<AdaptiveBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter filter;
@@ -169,7 +197,7 @@ struct PhysicsWorld::Impl {
         InstallBulletAllocator();
         config = std::make_unique<btDefaultCollisionConfiguration>();
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-        broadphase = std::make_unique<btDbvtBroadphase>();
+        broadphase = std::make_unique<AdaptiveBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                           solver.get(), config.get());
@@ -575,6 +603,7 @@ struct PhysicsWorld::Impl {
         ticking = true;
         SyncBefore();
         world->stepSimulation(PhysicsWorld::kFixedTick, 0, PhysicsWorld::kFixedTick);
+        broadphase->ChooseForNextTick(int(entries.size()));
         ++ticks;
         SyncAfter();
         CollectPairs();
