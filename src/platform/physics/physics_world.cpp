@@ -502,8 +502,7 @@ struct PhysicsWorld::Impl {
             Vec3 p = FromBt(pose.getOrigin()) - q * e.offset;
             Transform& t = e.object->transform();
             if (p != e.position || q != e.rotation) {
-                t.SetPosition(p);
-                t.SetRotation(q);
+                t.SetPositionAndRotation(p, q);
                 // Keep what the transform holds (it may round), so that only a move by code
                 // counts as a move at the next tick.
                 e.position = t.position();

@@ -81,6 +81,16 @@ void Transform::SetRotation(Quat world) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
+void Transform::SetPositionAndRotation(Vec3 world, Quat worldRotation) {
+    if (parent_) {
+        const Quat inverse = glm::inverse(parent_->rotation());
+        Vec3 rel = inverse * (world - parent_->position());
+        SetLocalPositionAndRotation(SafeDivide(rel, parent_->lossyScale()), inverse * worldRotation);
+    } else {
+        SetLocalPositionAndRotation(world, worldRotation);
+    }
+}
+
 void Transform::Translate(Vec3 delta, Space space) {
     if (space == Space::World) {
         SetPosition(position() + delta);

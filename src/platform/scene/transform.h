@@ -32,6 +32,8 @@ public:
     Vec3 lossyScale() const;
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
+    // Both at once, as SetPosition then SetRotation would set them, with one walk of the subtree.
+    void SetPositionAndRotation(Vec3 world, Quat worldRotation);
 
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
