@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/culling.h"
 #include "desktop/gl_util.h"
 #include "desktop/mesh_builder.h"
 
@@ -375,10 +376,13 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     for (size_t i = 0; i < items_.size(); ++i)
         distance[i] = glm::length(Vec3(items_[i].model[3]) - camPos);
     std::vector<size_t> casters, opaque, transparent;
+    // Items out of the light's box cast nothing on the shadow map; items out of the camera's
+    // view leave no pixel.
+    const Frustum inCamera(viewProj), inLight(lightViewProj);
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (it.castShadows && it.color.a >= 0.5f) casters.push_back(i);
-        (it.color.a < 0.999f ? transparent : opaque).push_back(i);
+        if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters.push_back(i);
+        if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent : opaque).push_back(i);
     }
     auto byMesh = [&](size_t a, size_t b) {
         if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
