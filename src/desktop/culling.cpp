@@ -1,5 +1,6 @@
 #include "desktop/culling.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gobble::desktop {
@@ -27,6 +28,19 @@ bool Frustum::Sees(const Mat4& model) const {
         if (glm::dot(n, centre) + p.w < -reach) return false;
     }
     return true;
+}
+
+DetailChooser::DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels)
+    : camera_(cameraPosition),
+      pixelsAtUnitDistance_(0.5f * float(heightPixels) /
+                            std::tan(glm::radians(std::max(fieldOfViewDegrees, 1.0f)) * 0.5f)) {}
+
+bool DetailChooser::Coarse(const Mat4& model) const {
+    // The cube spans up to 2 x its longest axis; the mesh inside it about half of that.
+    const float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                   glm::length(Vec3(model[2]))});
+    const float distance = glm::length(Vec3(model[3]) - camera_);
+    return extent * pixelsAtUnitDistance_ < kCoarseBelowPixels * distance;
 }
 
 }  // namespace gobble::desktop

@@ -18,4 +18,17 @@ private:
     Vec4 planes_[6];  // inside where dot(xyz, p) + w >= 0
 };
 
+// Levels of detail: an item whose mesh cube spans fewer than kCoarseBelowPixels on screen at its
+// distance is drawn with the coarse mesh; there the difference is below a pixel or two.
+class DetailChooser {
+public:
+    static constexpr float kCoarseBelowPixels = 40;
+    DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels);
+    bool Coarse(const Mat4& model) const;
+
+private:
+    Vec3 camera_;
+    float pixelsAtUnitDistance_;
+};
+
 }  // namespace gobble::desktop
