@@ -9,6 +9,7 @@
 #include "platform/math.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/raise_guard.h"
+#include "platform/scene/registry.h"
 
 namespace gobble {
 
@@ -24,8 +25,17 @@ template <class T>
 struct EventCallback {
     void* receiver = nullptr;
     void (*operation)(void* receiver, const T& value) = nullptr;
+    // A listener's response list, when calling `operation` only invokes it: the raise then
+    // invokes it directly, one indirect call fewer per listener.
+    const ResponseList* responses = nullptr;
     bool operator==(const EventCallback&) const = default;
-    void operator()(const T& value) const { operation(receiver, value); }
+    void operator()(const T& value) const {
+        if (responses) {
+            responses->Invoke(value);
+        } else {
+            operation(receiver, value);
+        }
+    }
 };
 
 template <class T>

@@ -34,7 +34,13 @@ private:
     static void Forward(void* self, const T& value) {
         static_cast<BaseGameEventListener*>(self)->OnEventRaised(value);
     }
-    EventCallback<T> Callback() { return EventCallback<T>{this, &Forward}; }
+    EventCallback<T> Callback() {
+        if constexpr (std::is_same_v<R, ResponseList>) {
+            return EventCallback<T>{this, &Forward, &response};
+        } else {
+            return EventCallback<T>{this, &Forward};
+        }
+    }
 };
 
 }  // namespace gobble
