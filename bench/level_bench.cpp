@@ -21,6 +21,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "runner/player_controller.h"
+#include "support/alloc_counter.h"
 
 namespace gobble {
 namespace {
@@ -101,7 +102,9 @@ void BM_PileLevelFrame(benchmark::State& state) {
         state.SkipWithError("the pile level did not build");
         return;
     }
+    testing::AllocationScope allocations;
     for (auto _ : state) level.Frame();
+    state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
     state.counters["pile"] = double(level.stack->transform().childCount());
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()) * kDt,
                                                       benchmark::Counter::kIsRate);
@@ -117,7 +120,9 @@ void BM_IdleFoodFrame(benchmark::State& state) {
         state.SkipWithError("the level did not build");
         return;
     }
+    testing::AllocationScope allocations;
     for (auto _ : state) level.engine->Step(kDt);
+    state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
 }
 BENCHMARK(BM_IdleFoodFrame)->ArgName("items")->Arg(500)
     ->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3)
