@@ -120,8 +120,8 @@ Box Sweep(const SceneObject& o, const std::vector<Pose>& poses, float lift) {
             const Vec3 local = pose.position + pose.rotation * (t.localScale() * c);
             box.Add(Vec3(parent * Vec4(local, 1.0f)));
         }
-    box.Add(box.min + Vec3(0, lift, 0));
-    box.Add(box.max + Vec3(0, lift, 0));
+    const Box lifted{box.min + Vec3(0, lift, 0), box.max + Vec3(0, lift, 0)};
+    box.Add(lifted);
     return box;
 }
 

@@ -161,6 +161,25 @@ TEST_F(AutoplayHazards, KeepsToTheFoodWhenNothingCanBeLostOrAvoided) {
     EXPECT_FLOAT_EQ(b.SteerX(runner), 0.5f);
 }
 
+// The spoon's bob lifts its reach by yPos minus its starting height, no more: a pile whose top
+// stays below the lowest point of the reach is left alone.
+TEST_F(AutoplayHazards, SpoonReachSpansItsBobAndItsTurn) {
+    auto& spoon = Hazard<SpinningSpoon>(0);
+    spoon.yPos = 2.2f;
+    spoon.transform().GetChild(0).SetLocalPosition(Vec3(1.5f, 0, 0));
+    HazardMap map;
+    map.Refresh(engine, runner);
+    ASSERT_EQ(map.reaches().size(), 1u);
+    const Box& b = map.reaches()[0];
+    EXPECT_NEAR(b.min.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.max.y, 2.4f, 1e-4f);
+    // A whole turn about y carries the box's farthest corner, (1.7, 0.2) from the axis, to
+    // either side (sampled every 15 degrees, so a little short of it).
+    const float corner = std::sqrt(1.7f * 1.7f + 0.2f * 0.2f);
+    EXPECT_NEAR(b.max.x, corner, 0.02f);
+    EXPECT_NEAR(b.min.x, -corner, 0.02f);
+}
+
 // Hazards far ahead, or above the pile, do not move it.
 TEST_F(AutoplayHazards, IgnoresHazardsBeyondLookAheadOrAboveThePile) {
     auto& far = Hazard<X_PingPong>(0);
