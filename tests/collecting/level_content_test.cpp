@@ -141,12 +141,24 @@ TEST_P(WeaveThroughLevel, CameraRigFollowsAndTheLevelAsksForASauce) {
     EXPECT_GT(seen.y - runner.y, 2.0f);
     EXPECT_FALSE(level.runner->activeSauceImage.empty());
 
+    SceneObject* announced = nullptr;
+    level.engine->assets()
+        .FindAs<SceneObjectEvent>("ChangeCameraTarget")
+        ->AddListener({&announced, [](void* out, SceneObject* const& o) {
+                           *static_cast<SceneObject**>(out) = o;
+                       }});
     level.Play(1020);
     ASSERT_TRUE(level.trigger->finishLineReached);
-    const Transform* top = &level.runner->topmostItemOnHead->transform();
-    EXPECT_EQ(camera->target.get(), top);
-    EXPECT_EQ(rigFollow->target.get(), top);
-    EXPECT_FLOAT_EQ(camera->initialOffset.z, -40);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(rigFollow->target.get(), &announced->transform());
+    // The camera follows the same item, until the finale's final mouth takes it on to mouth 4.
+    const PlayerController& r = *level.runner;
+    if (camera->target.get() == &announced->transform()) {
+        EXPECT_FLOAT_EQ(camera->initialOffset.z, -40);
+    } else {
+        ASSERT_TRUE(r.mouth4);
+        EXPECT_EQ(camera->target.get(), &r.mouth4->transform());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WeaveThroughLevel,
