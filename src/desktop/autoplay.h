@@ -18,8 +18,8 @@ class AutoplayPointer : public PointerInput {
 
     // Pixels of drag per frame for each world unit of sideways distance to the target.
     float gain = 2;
-    float maxStep = 24;    // pixels per frame
-    float lookAhead = 40;  // world units ahead of the runner that food is looked for in
+    float maxStep = 24;          // pixels per frame
+    float lookAhead = 40;        // world units ahead of the runner that food is looked for in
     float hazardLookAhead = 16;  // world units ahead of the runner that hazards are avoided in
     float pileHalfWidth = 0.45;  // half the pile's width, sway included
     float clearance = 0.3;       // kept between the pile and a hazard's reach

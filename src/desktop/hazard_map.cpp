@@ -20,7 +20,9 @@ bool IsHazardTag(const SceneObject& o) {
            o.CompareTag("StealingHands");
 }
 
-Box EmptyBox() { return Box{Vec3(kInf), Vec3(-kInf)}; }
+Box EmptyBox() {
+    return Box{Vec3(kInf), Vec3(-kInf)};
+}
 
 // The collider's own box, in its object's space.
 Box LocalBox(const Collider& c) {
@@ -62,7 +64,9 @@ struct Pose {
 };
 
 // From `from` to `to` along the range an ease carries them.
-float Along(float from, float to, float e) { return from + (to - from) * e; }
+float Along(float from, float to, float e) {
+    return from + (to - from) * e;
+}
 
 void SlideX(const Transform& t, float from, float to, Vec2 range, std::vector<Pose>& poses) {
     for (float e : {range.x, range.y}) {
@@ -75,8 +79,8 @@ void SlideX(const Transform& t, float from, float to, Vec2 range, std::vector<Po
 void TurnAbout(const Transform& t, Vec3 axis, float turns, Vec2 range, std::vector<Pose>& poses) {
     for (int i = 0; i <= kRotationSamples; ++i) {
         const float e = Along(range.x, range.y, float(i) / kRotationSamples);
-        poses.push_back({t.localPosition(),
-                         t.localRotation() * math::AngleAxis(turns * e * 360.0f, axis)});
+        poses.push_back(
+            {t.localPosition(), t.localRotation() * math::AngleAxis(turns * e * 360.0f, axis)});
     }
 }
 
@@ -93,8 +97,8 @@ std::vector<Pose> PosesOf(const SceneObject& o, float& lift) {
     } else if (const auto* h = o.GetComponent<DestructingHand>()) {
         const Vec2 a = EaseRange(h->slammingEasetype), b = EaseRange(h->backUpEasetype);
         // The way back starts at the slam's end, so its overshoot counts from there.
-        TurnAbout(t, Vec3(0, 0, 1), h->rotateBy, Vec2(std::min(a.x, 1 - b.y), std::max(a.y, 1 - b.x)),
-                  poses);
+        TurnAbout(t, Vec3(0, 0, 1), h->rotateBy,
+                  Vec2(std::min(a.x, 1 - b.y), std::max(a.y, 1 - b.x)), poses);
     } else if (const auto* p = o.GetComponent<X_PingPong>()) {
         SlideX(t, t.localPosition().x, p->xPosition, EaseRange(p->easeType), poses);
     } else if (const auto* f = o.GetComponent<ForkMovement>()) {
@@ -129,8 +133,8 @@ Box WorldBox(const Transform& t, const Collider& c) {
     const Box b = LocalBox(c);
     Box box = EmptyBox();
     for (int i = 0; i < 8; ++i)
-        box.Add(t.TransformPoint(Vec3(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
-                                      i & 4 ? b.max.z : b.min.z)));
+        box.Add(t.TransformPoint(
+            Vec3(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z)));
     return box;
 }
 
@@ -165,7 +169,8 @@ void HazardMap::Read(const Engine& engine, const SceneObject& runner) {
         if (o->destroyPending()) continue;
         const auto* c = o->GetComponent<Collider>();
         if (!c) continue;
-        if (o->CompareTag("BoundingBox")) bounds_.push_back(WorldBox(o->transform(), *c));
+        if (o->CompareTag("BoundingBox"))
+            bounds_.push_back(WorldBox(o->transform(), *c));
         else if (IsHazardTag(*o) && !UnderMover(o->transform(), movers))
             reaches_.push_back(WorldBox(o->transform(), *c));
     }

@@ -17,9 +17,9 @@ void FoodStealer::OnTriggerEnter(Collider& other) {
     if (!other.object().CompareTag("Player")) return;
     if (SceneObject* sign = stealWarning.get()) {
         sign->SetActive(true);
-        tween::ScaleBy(*sign, Vec3(kPulseFactor), {.duration = kPulseSeconds,
-                                                   .ease = Ease::easeInOutCubic,
-                                                   .loop = LoopType::pingPong});
+        tween::ScaleBy(
+            *sign, Vec3(kPulseFactor),
+            {.duration = kPulseSeconds, .ease = Ease::easeInOutCubic, .loop = LoopType::pingPong});
     }
     StartSequence(StealWarningOff());
 }

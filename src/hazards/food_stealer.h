@@ -9,7 +9,7 @@ namespace gobble {
 // after two seconds the sign goes and the doors swing back by the same amount. It keeps no
 // state: a second entry runs the whole show again.
 class FoodStealer : public Component {
-public:
+  public:
     Ref<SceneObject> stealingHands;  // inactive until the first show
     Ref<SceneObject> stealWarning;   // shown while the stealer is at work
     Ref<SceneObject> leftDoor;       // turns about its own z axis

@@ -8,7 +8,7 @@ namespace gobble {
 // hold, turns back before it has arrived. The first move starts from wherever the scene put
 // it; the near end is always local x = 0.
 class ForkMovement : public Component {
-public:
+  public:
     float xPosition = 0;  // local x of the far end
     float timeTaken = 0;  // seconds per move
     float holdTime = 0;   // seconds from the start of one move to the start of the next

@@ -7,7 +7,7 @@ namespace gobble {
 // its starting world height and `yPos`. Everything is set up before its first frame; the tweens
 // do the rest.
 class SpinningSpoon : public Component {
-public:
+  public:
     float rotationTime = 0;  // seconds for one full turn
     float linearTime = 0;    // seconds for one leg of the bob
     float yPos = 0;          // world y of the far end of the bob

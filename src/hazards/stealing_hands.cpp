@@ -10,8 +10,9 @@ void StealingHands::Start() {
 }
 
 void StealingHands::MoveIn() {
-    tween::MoveToX(object(), moveTo,
-                   {.duration = timeTaken, .ease = easeType, .local = true, .onComplete = "MoveOut"});
+    tween::MoveToX(
+        object(), moveTo,
+        {.duration = timeTaken, .ease = easeType, .local = true, .onComplete = "MoveOut"});
 }
 
 void StealingHands::MoveOut() {

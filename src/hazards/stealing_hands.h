@@ -7,11 +7,11 @@ namespace gobble {
 // x = `moveTo` and turn back the moment they arrive. Items they touch are taken off the pile
 // (their collider is tagged "StealingHands") and ride away on them.
 class StealingHands : public Component {
-public:
+  public:
     float moveTo = 0;     // local x reached
     float timeTaken = 0;  // seconds for the reach, and again for the return
     Ease easeType = Ease::easeInQuad;
-    float initialX = 0;   // local x at the first activation: the return point
+    float initialX = 0;  // local x at the first activation: the return point
 
     void Start() override;
 
@@ -20,7 +20,7 @@ public:
 
     static void Describe(TypeInfo<StealingHands>& t);
 
-private:
+  private:
     void MoveOut();
 };
 

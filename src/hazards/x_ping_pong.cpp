@@ -5,9 +5,9 @@
 namespace gobble {
 
 void X_PingPong::Start() {
-    tween::MoveToX(object(), xPosition,
-                   {.duration = timeTaken, .ease = easeType, .loop = LoopType::pingPong,
-                    .local = true});
+    tween::MoveToX(
+        object(), xPosition,
+        {.duration = timeTaken, .ease = easeType, .loop = LoopType::pingPong, .local = true});
 }
 
 void X_PingPong::Describe(TypeInfo<X_PingPong>& t) {

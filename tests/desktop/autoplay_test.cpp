@@ -81,7 +81,9 @@ class AutoplayHazards : public ::testing::Test {
         RegisterGameTypes();
         runner.SetTag("Player");
         stack.transform().SetLocalPosition(Vec3(0, 1, 0));
-        engine.CreateObject("item", &stack.transform()).transform().SetLocalPosition(Vec3(0, 0.1f, 0));
+        engine.CreateObject("item", &stack.transform())
+            .transform()
+            .SetLocalPosition(Vec3(0, 0.1f, 0));
         runner.AddComponent<PlayerController>().stack = &stack;
         for (float x : {-3.6f, 3.6f}) {
             SceneObject& side = engine.CreateObject("side");

@@ -48,8 +48,8 @@ struct StealerRig {
     }
     static float DoorAngle(SceneObject& door, float start) {
         // Signed turn about z from the door's own starting angle.
-        const Quat q = glm::inverse(math::AngleAxis(start, Vec3(0, 0, 1))) *
-                       door.transform().localRotation();
+        const Quat q =
+            glm::inverse(math::AngleAxis(start, Vec3(0, 0, 1))) * door.transform().localRotation();
         return glm::degrees(2 * std::atan2(q.z, q.w));
     }
     float LeftTurn() { return DoorAngle(left, kLeftDoorStart); }

@@ -12,8 +12,9 @@ namespace {
 
 constexpr float kDt = 0.02f;
 
-// Where a hazard should be, a given time (a whole number of frames) after its first frame: its local position and its
-// local rotation as the starting rotation turned by `degrees` about its own `axis`.
+// Where a hazard should be, a given time (a whole number of frames) after its first frame: its
+// local position and its local rotation as the starting rotation turned by `degrees` about its own
+// `axis`.
 struct Sample {
     float t;
     Vec3 position;
@@ -44,64 +45,111 @@ const MotionCase kMotionCases[] = {
     // Hold equal to the move: out and straight back, never resting. The first move starts where
     // the scene put it (x = 0.5); every later one runs between 2 and 0.
     {"ForkHoldEqualsMove",
-     Vec3(0.5f, 0, 0), Vec3(0),
+     Vec3(0.5f, 0, 0),
+     Vec3(0),
      With<ForkMovement>([](ForkMovement& f) {
-         f.xPosition = 2; f.timeTaken = 1; f.holdTime = 1; f.easeType = Ease::linear;
+         f.xPosition = 2;
+         f.timeTaken = 1;
+         f.holdTime = 1;
+         f.easeType = Ease::linear;
      }),
-     {{0.5f, Vec3(1.25f, 0, 0), 0}, {1.0f, Vec3(2, 0, 0), 0}, {1.5f, Vec3(1, 0, 0), 0},
-      {2.0f, Vec3(0, 0, 0), 0}, {2.5f, Vec3(1, 0, 0), 0}, {3.0f, Vec3(2, 0, 0), 0},
+     {{0.5f, Vec3(1.25f, 0, 0), 0},
+      {1.0f, Vec3(2, 0, 0), 0},
+      {1.5f, Vec3(1, 0, 0), 0},
+      {2.0f, Vec3(0, 0, 0), 0},
+      {2.5f, Vec3(1, 0, 0), 0},
+      {3.0f, Vec3(2, 0, 0), 0},
       {4.0f, Vec3(0, 0, 0), 0}}},
     // A longer hold rests at each end for hold - move.
     {"ForkRestsAtEachEnd",
-     Vec3(0), Vec3(0),
+     Vec3(0),
+     Vec3(0),
      With<ForkMovement>([](ForkMovement& f) {
-         f.xPosition = -2; f.timeTaken = 0.5f; f.holdTime = 1; f.easeType = Ease::linear;
+         f.xPosition = -2;
+         f.timeTaken = 0.5f;
+         f.holdTime = 1;
+         f.easeType = Ease::linear;
      }),
-     {{0.5f, Vec3(-2, 0, 0), 0}, {0.9f, Vec3(-2, 0, 0), 0}, {1.3f, Vec3(-0.8f, 0, 0), 0},
-      {1.5f, Vec3(0, 0, 0), 0}, {1.9f, Vec3(0, 0, 0), 0}, {2.5f, Vec3(-2, 0, 0), 0}}},
+     {{0.5f, Vec3(-2, 0, 0), 0},
+      {0.9f, Vec3(-2, 0, 0), 0},
+      {1.3f, Vec3(-0.8f, 0, 0), 0},
+      {1.5f, Vec3(0, 0, 0), 0},
+      {1.9f, Vec3(0, 0, 0), 0},
+      {2.5f, Vec3(-2, 0, 0), 0}}},
     // A shorter hold turns back before arriving: the newer move wins and starts from wherever
     // the fork has got to.
     {"ForkHoldShorterThanMove",
-     Vec3(0), Vec3(0),
+     Vec3(0),
+     Vec3(0),
      With<ForkMovement>([](ForkMovement& f) {
-         f.xPosition = 2; f.timeTaken = 1; f.holdTime = 0.5f; f.easeType = Ease::linear;
+         f.xPosition = 2;
+         f.timeTaken = 1;
+         f.holdTime = 0.5f;
+         f.easeType = Ease::linear;
      }),
      {{0.5f, Vec3(1, 0, 0), 0}, {1.0f, Vec3(0.5f, 0, 0), 0}, {1.5f, Vec3(1.25f, 0, 0), 0}}},
     // The slide runs between its starting local x and xPosition and back, the other
     // coordinates untouched.
     {"PingPongBetweenStartAndFarEnd",
-     Vec3(-1, 0.5f, 3), Vec3(0),
+     Vec3(-1, 0.5f, 3),
+     Vec3(0),
      With<X_PingPong>([](X_PingPong& p) {
-         p.xPosition = 1; p.timeTaken = 2; p.easeType = Ease::linear;
+         p.xPosition = 1;
+         p.timeTaken = 2;
+         p.easeType = Ease::linear;
      }),
-     {{1, Vec3(0, 0.5f, 3), 0}, {2, Vec3(1, 0.5f, 3), 0}, {3, Vec3(0, 0.5f, 3), 0},
-      {4, Vec3(-1, 0.5f, 3), 0}, {6, Vec3(1, 0.5f, 3), 0}}},
+     {{1, Vec3(0, 0.5f, 3), 0},
+      {2, Vec3(1, 0.5f, 3), 0},
+      {3, Vec3(0, 0.5f, 3), 0},
+      {4, Vec3(-1, 0.5f, 3), 0},
+      {6, Vec3(1, 0.5f, 3), 0}}},
     // One full turn about its own y (here tilted) ends where it began, so the spin goes on
     // without a visible restart; the bob runs between the starting height and yPos.
     {"SpoonSpinsAndBobs",
-     Vec3(0, 1, 0), Vec3(0, 0, 20),
+     Vec3(0, 1, 0),
+     Vec3(0, 0, 20),
      With<SpinningSpoon>([](SpinningSpoon& s) {
-         s.rotationTime = 2; s.linearTime = 1; s.yPos = 3;
+         s.rotationTime = 2;
+         s.linearTime = 1;
+         s.yPos = 3;
      }),
-     {{0.5f, Vec3(0, 2, 0), 90}, {1.0f, Vec3(0, 3, 0), 180}, {1.5f, Vec3(0, 2, 0), 270},
-      {1.98f, Vec3(0, 1.04f, 0), 356.4f}, {2.0f, Vec3(0, 1, 0), 0}, {2.5f, Vec3(0, 2, 0), 90}}},
+     {{0.5f, Vec3(0, 2, 0), 90},
+      {1.0f, Vec3(0, 3, 0), 180},
+      {1.5f, Vec3(0, 2, 0), 270},
+      {1.98f, Vec3(0, 1.04f, 0), 356.4f},
+      {2.0f, Vec3(0, 1, 0), 0},
+      {2.5f, Vec3(0, 2, 0), 90}}},
     // The swing runs between the starting orientation and that turned by the amount.
     {"KnifeSwingsBetweenStartAndAmount",
-     Vec3(0), Vec3(0, 30, 0),
+     Vec3(0),
+     Vec3(0, 30, 0),
      With<SwingingKnife>([](SwingingKnife& k) {
-         k.rotateby = 0.25f; k.time = 1; k.easeType = Ease::linear;
+         k.rotateby = 0.25f;
+         k.time = 1;
+         k.easeType = Ease::linear;
      }),
-     {{0.5f, Vec3(0), 45, kZ}, {1, Vec3(0), 90, kZ}, {1.5f, Vec3(0), 45, kZ}, {2, Vec3(0), 0, kZ},
+     {{0.5f, Vec3(0), 45, kZ},
+      {1, Vec3(0), 90, kZ},
+      {1.5f, Vec3(0), 45, kZ},
+      {2, Vec3(0), 0, kZ},
       {3, Vec3(0), 90, kZ}}},
     // Slam, get back up, slam again, with no pause between strokes, for as long as it is watched.
     {"HandAlternatesWithoutPause",
-     Vec3(0), Vec3(10, 0, 0),
+     Vec3(0),
+     Vec3(10, 0, 0),
      With<DestructingHand>([](DestructingHand& h) {
-         h.rotateBy = -0.25f; h.timeToSlam = 0.2f; h.getBackTime = 0.6f;
-         h.slammingEasetype = Ease::linear; h.backUpEasetype = Ease::linear;
+         h.rotateBy = -0.25f;
+         h.timeToSlam = 0.2f;
+         h.getBackTime = 0.6f;
+         h.slammingEasetype = Ease::linear;
+         h.backUpEasetype = Ease::linear;
      }),
-     {{0.1f, Vec3(0), -45, kZ}, {0.2f, Vec3(0), -90, kZ}, {0.5f, Vec3(0), -45, kZ},
-      {0.8f, Vec3(0), 0, kZ}, {0.9f, Vec3(0), -45, kZ}, {8.1f, Vec3(0), -45, kZ},
+     {{0.1f, Vec3(0), -45, kZ},
+      {0.2f, Vec3(0), -90, kZ},
+      {0.5f, Vec3(0), -45, kZ},
+      {0.8f, Vec3(0), 0, kZ},
+      {0.9f, Vec3(0), -45, kZ},
+      {8.1f, Vec3(0), -45, kZ},
       {8.3f, Vec3(0), -75, kZ}}},
 };
 
