@@ -275,6 +275,8 @@ void Renderer::Collect(const Engine& engine) {
         for (const auto& c : o->components()) {
             auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
             if (!mesh || !mesh->enabled()) continue;
+            CollectParts(o->transform(), *mesh);
+            if (mesh->shape.empty()) continue;  // only its parts
             BlendedBox b = ApplyBlendShapes(*mesh);
             float yScale = 1;
             const Mesh* gpu = MeshFor(mesh->shape, b.size, yScale);
@@ -282,6 +284,20 @@ void Renderer::Collect(const Engine& engine) {
             if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
             items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
         }
+    }
+}
+
+// The primitives a merged model is made of, each at its own place in the object's space.
+void Renderer::CollectParts(const Transform& transform, const MeshRenderer& mesh) {
+    if (mesh.parts.empty()) return;
+    const Mat4 base = transform.localToWorld();
+    for (const MeshRenderer::Part& part : mesh.parts) {
+        float yScale = 1;
+        const Mesh* gpu = MeshFor(part.shape, part.size, yScale);
+        Mat4 model = glm::scale(glm::translate(base * part.local, part.offset), part.size);
+        if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
+        items_.push_back({model, part.color, gpu, part.castShadows || mesh.castShadows,
+                          part.receiveShadows});
     }
 }
 

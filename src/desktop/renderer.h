@@ -64,6 +64,7 @@ class Renderer {
     };
     const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
     void Collect(const Engine& engine);
+    void CollectParts(const Transform& transform, const MeshRenderer& mesh);
     // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
     void Batch(std::vector<size_t>& order, std::vector<Run>& runs,
                const std::vector<char>& coarse, bool allCoarse = false);
