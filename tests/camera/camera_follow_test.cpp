@@ -4,6 +4,7 @@
 #include "collecting/collecting.h"
 #include "game_types.h"
 #include "runner/runner.h"
+#include "support/case_name.h"
 
 namespace gobble::testing {
 namespace {
@@ -53,6 +54,7 @@ struct CameraRig {
 // One frame of 1.25 s: both sideways rates (0.8 and 4 per second) then move the whole way, so
 // the camera lands on the clamped desired x.
 struct SidewaysCase {
+    const char* name;
     float targetX;
     bool inBend;
     float cameraX;
@@ -73,13 +75,16 @@ TEST_P(CameraSideways, ClampsAndRatesByInsideOrOutside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, CameraSideways,
-    ::testing::Values(SidewaysCase{0.1f, false, 0.1f, 0.8f},     // inside, within the clamp
-                      SidewaysCase{2.75f, false, 0.2f, 0.8f},    // exactly on the limit: inside
-                      SidewaysCase{-2.75f, true, -0.2f, 0.8f},   // also in a bend
-                      SidewaysCase{2.76f, false, 2.5f, 4.0f},    // just outside
-                      SidewaysCase{-3.2f, false, -2.5f, 4.0f},   //
-                      SidewaysCase{3.2f, true, 3.2f, 4.0f},      // a bend lets it go to 3.5
-                      SidewaysCase{-3.8f, true, -3.5f, 4.0f}));  //
+    ::testing::Values(
+        SidewaysCase{"InsideWithinTheClamp", 0.1f, false, 0.1f, 0.8f},  // inside, within the clamp
+        SidewaysCase{"OnTheLimit", 2.75f, false, 0.2f, 0.8f},  // exactly on the limit: inside
+        SidewaysCase{"OnTheLimitInABend", -2.75f, true, -0.2f, 0.8f},  // also in a bend
+        SidewaysCase{"JustOutside", 2.76f, false, 2.5f, 4.0f},         // just outside
+        SidewaysCase{"OutsideLeft", -3.2f, false, -2.5f, 4.0f},        //
+        SidewaysCase{"InABendWithinItsWiderClamp", 3.2f, true, 3.2f,
+                     4.0f},  // a bend lets it go to 3.5
+        SidewaysCase{"InABendBeyondItsWiderClamp", -3.8f, true, -3.5f, 4.0f}),  //
+    CaseName());
 
 TEST(CameraFollow, TheTallPileOffsetStartsAtElevenItemsAllAtOnce) {
     CameraRig r;
@@ -103,6 +108,7 @@ TEST(CameraFollow, TheTallPileOffsetStartsAtElevenItemsAllAtOnce) {
 }
 
 struct TallPileCase {
+    const char* name;
     float targetX;
     bool inBend;
     float extraLift;
@@ -123,10 +129,11 @@ TEST_P(CameraTallPile, RisesAndPullsBackMoreOutsideAndMostInABend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, CameraTallPile,
-                         ::testing::Values(TallPileCase{2.75f, true, 0, 0},
-                                           TallPileCase{-2.75f, false, 0, 0},
-                                           TallPileCase{2.8f, false, 3, 7},
-                                           TallPileCase{-2.8f, true, 5, 10}));
+                         ::testing::Values(TallPileCase{"InsideInABend", 2.75f, true, 0, 0},
+                                           TallPileCase{"Inside", -2.75f, false, 0, 0},
+                                           TallPileCase{"Outside", 2.8f, false, 3, 7},
+                                           TallPileCase{"OutsideInABend", -2.8f, true, 5, 10}),
+                         CaseName());
 
 TEST(CameraFollow, EachAxisMovesItsOwnFractionOfTheWay) {
     CameraRig r;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "runner/pile_rig.h"
+#include "support/case_name.h"
 
 namespace gobble::testing {
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "burgerTop"},
         FlagCase{"Lettuce", {&Collectible::lettuceON}, "lettuce", "slicedLettuce"},
         FlagCase{"Patty", {&Collectible::pattyON}, "patty", "cookedPatty"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Collectible, UnflaggedItemsDrawOneOfSixShapesNeverFruitOrLettuce) {
     PileRig rig;

@@ -6,6 +6,7 @@
 #include "game_types.h"
 #include "hazards/hazards.h"
 #include "platform/tween/tween.h"
+#include "support/case_name.h"
 
 namespace gobble::testing {
 namespace {
@@ -183,8 +184,7 @@ TEST_P(HazardMotion, FollowsItsPath) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HazardMotion, ::testing::ValuesIn(kMotionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HazardMotion, ::testing::ValuesIn(kMotionCases), CaseName());
 
 }  // namespace
 }  // namespace gobble::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "level/level_fixture.h"
+#include "support/case_name.h"
 
 namespace gobble {
 namespace {
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"PastLast", true, 10, 4}, ResumeCase{"FarPast", true, 500, 4},
                       // Never written by the game; would reload the start scene for ever.
                       ResumeCase{"Zero", true, 0, 1}, ResumeCase{"Negative", true, -3, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(LevelProgression, CompletingLastSceneGoesOnAtFourNowAndAtNextLaunch) {
     Game g(StoreWith({{kCurrentLevel, 9}, {kNewLevel, 9}}));
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"FailThenCompleteEach", "FFCC", {"fail Level 4 0", "complete Level 4 0"}, 5},
         RepeatCase{"FailReplayFail", "FRF", {"fail Level 4 0", "fail Level 4 0"}, 4},
         RepeatCase{"WinReplayWin", "CCRCC", {"complete Level 4 0", "complete Level 5 0"}, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(LevelProgression, WithoutNumberChannelStartUpStillRuns) {
     Game g({}, testing::kT0, 9, /*withNumberChannel=*/false);

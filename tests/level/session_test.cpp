@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "level/level_fixture.h"
+#include "support/case_name.h"
 
 namespace gobble {
 namespace {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SessionAway,
                                            AwayCase{"Back59s", -59, {"Session:2:Started=0"}},
                                            AwayCase{"Back60s", -60, {}},
                                            AwayCase{"Back1h", -3600, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 struct NumberCase {
     int session;

@@ -7,6 +7,7 @@
 
 #include "platform/scene/scene.h"
 #include "platform/temp_dir.h"
+#include "support/case_name.h"
 
 namespace gobble {
 namespace {
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DownTwice", "1 down 0 0\n2 down 1 1\n",
                 "input.txt:2: 'down' while the pointer is already down"},
         BadCase{"UpFirst", "3 up\n", "input.txt:1: 'up' while the pointer is not down"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(InputScript, LoadsAFileAndNamesItInErrors) {
     testing::TempDir dir;

@@ -9,6 +9,7 @@
 
 #include "platform/scene/scene.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 namespace gobble {
 namespace {
@@ -94,7 +95,11 @@ TEST_P(TriggerPassTest, BodyPassingThroughATriggerEntersOnceAndLeavesOnce) {
 INSTANTIATE_TEST_SUITE_P(Shapes, TriggerPassTest,
                          ::testing::Values(PassCase{"sphere", "box"}, PassCase{"box", "box"},
                                            PassCase{"capsule", "box"}, PassCase{"sphere", "sphere"},
-                                           PassCase{"box", "capsule"}));
+                                           PassCase{"box", "capsule"}),
+                         [](const auto& info) {
+                             return std::string(info.param.mover) + "_through_" +
+                                    info.param.trigger;
+                         });
 
 TEST_F(PhysicsTest, CollidersWithoutBodiesMeetTriggers) {
     // Neither side has a rigid body: placed overlapping, then moved apart by code.
@@ -183,7 +188,20 @@ TEST_P(TriggerRemovalTest, ColliderGoneWhileInsideSendsNoLeave) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, TriggerRemovalTest,
                          ::testing::Values(Removal::DestroyObject, Removal::DeactivateObject,
-                                           Removal::DisableCollider, Removal::DestroyCollider));
+                                           Removal::DisableCollider, Removal::DestroyCollider),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Removal::DestroyObject:
+                                     return "DestroyObject";
+                                 case Removal::DeactivateObject:
+                                     return "DeactivateObject";
+                                 case Removal::DisableCollider:
+                                     return "DisableCollider";
+                                 case Removal::DestroyCollider:
+                                     return "DestroyCollider";
+                             }
+                             return "Unknown";
+                         });
 
 // Reacts to an entry by changing the scene under the dispatcher's feet.
 struct Meddler : Component {
@@ -311,11 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 Vec3(0, 0, 1 / 0.2f * kTick)},
                       ForceCase{"angular impulse", true, Vec3(0.2f, 0, 0), ForceMode::Impulse,
                                 Vec3(1, 0, 0), Vec3(1, 0, 0)}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        std::replace(n.begin(), n.end(), ' ', '_');
-        return n;
-    });
+    testing::CaseName());
 
 TEST_F(PhysicsTest, ForcesAddedBetweenTicksActAtTheNextTick) {
     SceneObject& o = Volume("body", Vec3(0), "sphere", Vec3(1));
@@ -374,7 +388,7 @@ TEST_P(FallTest, DynamicBodyFallsAndRestsOnWhatIsBelow) {
 INSTANTIATE_TEST_SUITE_P(Cases, FallTest,
                          ::testing::Values(FallCase{"on_ground", true, 0.5f, 0.05f},
                                            FallCase{"no_ground", false, -41.3f, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 TEST_F(PhysicsTest, RigidBodyAddedAtRunTimeTakesOverTheCollider) {
     Volume("ground", Vec3(0, -0.5f, 0), "box", Vec3(20, 1, 20));
@@ -548,6 +562,7 @@ TEST(PhysicsSettingsTest, ShippedSettingsLoad) {
 }
 
 struct BadSettings {
+    const char* name;
     const char* text;
     const char* expected;  // part of the message after "<source>: "
 };
@@ -566,17 +581,24 @@ TEST_P(BadSettingsTest, GivesAClearErrorAndTheDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSettingsTest,
-    ::testing::Values(
-        BadSettings{R"({"layers": ["A", )", "not valid JSON"}, BadSettings{"", "not valid JSON"},
-        BadSettings{"[1, 2]", "expected an object"},
-        BadSettings{R"({"layers": "A"})", "/layers: expected a non-empty array"},
-        BadSettings{R"({"layers": ["A", 3]})", "/layers/1: expected a non-empty layer name"},
-        BadSettings{R"({"layers": ["A", "A"]})", "/layers/1: layer \"A\" named twice"},
-        BadSettings{R"({"layers": ["A"], "ignore": [["A", "B"]]})",
-                    "/ignore/0/1: unknown layer \"B\""},
-        BadSettings{R"({"layers": ["A"], "ignore": [["A"]]})", "/ignore/0: expected a pair"},
-        BadSettings{R"({"gravity": [0, "down", 0]})", "/gravity: expected three numbers"},
-        BadSettings{R"({"layer": ["A"]})", "/layer: unknown key"}));
+    ::testing::Values(BadSettings{"CutShort", R"({"layers": ["A", )", "not valid JSON"},
+                      BadSettings{"Empty", "", "not valid JSON"},
+                      BadSettings{"NotAnObject", "[1, 2]", "expected an object"},
+                      BadSettings{"LayersNotAnArray", R"({"layers": "A"})",
+                                  "/layers: expected a non-empty array"},
+                      BadSettings{"LayerNotAName", R"({"layers": ["A", 3]})",
+                                  "/layers/1: expected a non-empty layer name"},
+                      BadSettings{"LayerNamedTwice", R"({"layers": ["A", "A"]})",
+                                  "/layers/1: layer \"A\" named twice"},
+                      BadSettings{"IgnoreUnknownLayer",
+                                  R"({"layers": ["A"], "ignore": [["A", "B"]]})",
+                                  "/ignore/0/1: unknown layer \"B\""},
+                      BadSettings{"IgnoreNotAPair", R"({"layers": ["A"], "ignore": [["A"]]})",
+                                  "/ignore/0: expected a pair"},
+                      BadSettings{"GravityNotNumbers", R"({"gravity": [0, "down", 0]})",
+                                  "/gravity: expected three numbers"},
+                      BadSettings{"UnknownKey", R"({"layer": ["A"]})", "/layer: unknown key"}),
+    testing::CaseName());
 
 TEST(PhysicsSettingsTest, MissingFileIsAnError) {
     std::vector<std::string> errors;

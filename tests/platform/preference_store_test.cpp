@@ -8,6 +8,7 @@
 #include "platform/storage/data_dir.h"
 #include "platform/storage/sqlite_preference_store.h"
 #include "platform/temp_dir.h"
+#include "support/case_name.h"
 
 namespace gobble {
 namespace {
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string(4096, 'x')},
         DamageCase{"HeaderThenGarbage", Bytes("SQLite format 3\0") + std::string(8192, '\x7f')},
         DamageCase{"ScrambledPages", DamagedDatabase()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(SqlitePreferenceStore, EmptyFileIsAFreshStore) {
     TempDir dir;

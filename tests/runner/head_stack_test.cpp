@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/pile_rig.h"
+#include "support/case_name.h"
 
 namespace gobble::testing {
 namespace {
@@ -101,7 +102,7 @@ TEST_P(PileSway, ItemsTrailTheMotionAlongACurve) {
 INSTANTIATE_TEST_SUITE_P(Cases, PileSway,
                          ::testing::Values(SwayCase{"free", 1000, Vec3(0.1f, 0.4f, 0.9f)},
                                            SwayCase{"limited", 2, Vec3(0.04f, 0.04f, 0.04f)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(HeadStack, SwayTiltsEachItemAboutTheRunnersForwardAxis) {
     PileRig rig;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "runner/pile_rig.h"
+#include "support/case_name.h"
 
 namespace gobble::testing {
 namespace {
@@ -65,8 +66,7 @@ TEST_P(SwayAllowance, ItemFallsOnlyBeyondItsAllowance) {
     EXPECT_EQ(rig.pileHeight(), c.falls ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SwayAllowance, ::testing::ValuesIn(kAllowanceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SwayAllowance, ::testing::ValuesIn(kAllowanceCases), CaseName());
 
 TEST(Unhinge, FinishedItemNeverFallsBySway) {
     PileRig rig;
@@ -140,8 +140,7 @@ TEST_P(HazardContact, KnocksOffTheTouchedItemAndThoseAboveOrBelow) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(refs[size_t(i)].present(), !c.fall[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HazardContact, ::testing::ValuesIn(kHazardCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HazardContact, ::testing::ValuesIn(kHazardCases), CaseName());
 
 // One walk, up from the hit item ("Obstacles") or down from it ("BottomObstacles"), in a pile
 // of 3 hit on its middle item.
@@ -212,7 +211,7 @@ TEST_P(ThrowWalk, ThrownItemsFlyWithTheRunnersVelocityAndTumble) {
 INSTANTIATE_TEST_SUITE_P(Cases, ThrowWalk,
                          ::testing::Values(WalkCase{"Upward", false, 2, 0},
                                            WalkCase{"Downward", true, 0, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(Unhinge, SingleThrowStoresTheTorqueOfItsDraws) {
     PileRig rig;
