@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "hazards/hazards.h"
+#include "platform/ease.h"
 #include "platform/physics/physics.h"
-#include "platform/tween/ease.h"
 
 namespace gobble::desktop {
 

@@ -2,12 +2,12 @@
 // Each component type describes itself once; the scene loader (fields), listener response
 // lists and tween callbacks (operations) all work through this description.
 //
-//   void PlayerController::Describe(TypeInfo<PlayerController>& t) {
-//       t.Field("playerForwardSpeed", &PlayerController::playerForwardSpeed);
-//       t.Field("stack", &PlayerController::stack, Required);
-//       t.Operation("StartedTouching", &PlayerController::StartedTouching);
+//   void Mover::Describe(TypeInfo<Mover>& t) {
+//       t.Field("speed", &Mover::speed);
+//       t.Field("target", &Mover::target, Required);
+//       t.Operation("Stop", &Mover::Stop);
 //   }
-//   Registry::Global().Register<PlayerController>("PlayerController");
+//   Registry::Global().Register<Mover>("Mover");
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ease.h"
 #include "platform/math.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
-#include "platform/tween/ease.h"
 
 namespace gobble {
 

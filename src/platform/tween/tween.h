@@ -8,7 +8,7 @@
 //                                    .loop = LoopType::loop});
 //   tween::MoveToX(obj, 3, {.duration = 2, .ease = Ease::linear, .local = true,
 //                           .onComplete = "MoveOut"});
-#include "platform/tween/ease.h"
+#include "platform/ease.h"
 #include "platform/tween/tween_runner.h"
 
 namespace gobble::tween {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ease.h"
 #include "platform/math.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/ref.h"
-#include "platform/tween/ease.h"
 
 namespace gobble {
 

@@ -1,4 +1,4 @@
-#include "platform/tween/ease.h"
+#include "platform/ease.h"
 
 #include <cmath>
 
