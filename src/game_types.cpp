@@ -7,8 +7,7 @@
 #include "collecting/collecting.h"
 #include "hazards/hazards.h"
 #include "level/level.h"
-#include "platform/physics/physics.h"
-#include "platform/render/render.h"
+#include "platform/platform_types.h"
 #include "runner/runner.h"
 #include "stack_loss/stack_loss.h"
 
@@ -17,10 +16,9 @@ namespace gobble {
 void RegisterGameTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterPlatformTypes();
         Registry& r = Registry::Global();
         RegisterChannelTypes(r);
-        RegisterRenderTypes(r);
-        RegisterPhysicsTypes(r);
         RegisterRunnerTypes(r);
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);

@@ -20,7 +20,6 @@ void RegisterChannelTypes(Registry& r) {
     GOBBLE_REGISTER_KIND(StringList)
     GOBBLE_REGISTER_KIND(Dictionary)
 #undef GOBBLE_REGISTER_KIND
-    r.RegisterAsset<Sprite>("Sprite");
 }
 
 }  // namespace gobble

@@ -1,3 +1,6 @@
+// The content loader driven through the game's channel kinds: scenes that bind listeners to
+// channels, raise them and replace each other. (Loader cases that need no game kind belong in
+// tests/platform/, which builds against the engine layer alone.)
 #include "platform/content/content.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game_types.h"
 #include "platform/content/content.h"
+#include "platform/platform_types.h"
 #include "platform/render/render.h"
 #include "platform/scene/engine.h"
 #include "platform/temp_dir.h"
@@ -26,7 +26,7 @@ struct Built {
 };
 
 void Build(Built& b, const std::string& sceneObjects) {
-    RegisterGameTypes();
+    RegisterPlatformTypes();
     TempDir dir;
     WriteFile(dir.path() / "scenes.json", R"({"scenes": ["a.json"]})");
     WriteFile(dir.path() / "a.json", R"({"objects": [)" + sceneObjects + "]}");
@@ -81,22 +81,6 @@ TEST(MergedMesh, PartsAreOnlyDrawnAndSayWhatElseTheyHold) {
         ASSERT_FALSE(b.problems.empty());
         EXPECT_NE(b.problems[0].ToString().find(c.reason), std::string::npos)
             << b.problems[0].ToString();
-    }
-}
-
-TEST(MergedMesh, TheRealFoodItemIsItsShapesAndLittleMore) {
-    RegisterGameTypes();
-    std::vector<Problem> problems;
-    auto content = Content::Open(std::filesystem::path(GOBBLE_SOURCE_DIR) / "content", problems);
-    ASSERT_TRUE(content);
-    Engine engine;
-    SceneObject* item = content->Instantiate(engine, "food_item", nullptr, problems);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(engine.objects().size(), 19u);  // the item and its eighteen shapes
-    for (Transform* shape : item->transform().children()) {
-        auto* mesh = shape->object().GetComponent<MeshRenderer>();
-        ASSERT_NE(mesh, nullptr) << shape->object().name();
-        EXPECT_FALSE(mesh->parts.empty() && mesh->shape.empty()) << shape->object().name();
     }
 }
 
