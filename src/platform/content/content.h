@@ -2,8 +2,8 @@
 // Scenes from data. Everything the game loads lives as JSON under one content folder:
 //
 //   scenes.json     the scene list by index          {"scenes": ["scenes/start.json", ...]}
-//   channels.json   channel and sprite assets        {"channels": {"GameStarted": "VoidEvent"}}
-//   prefabs/*.json  reusable objects                 {"name": "Food", "components": [...]}
+//   channels.json   channel and sprite assets        {"channels": {"Started": "VoidEvent"}}
+//   prefabs/*.json  reusable objects                 {"name": "Crate", "components": [...]}
 //   scenes/*.json   the scenes                       {"objects": [...]}
 //   physics.json    layer names (optional)           {"layers": {"Items": 8}}
 //

@@ -489,7 +489,7 @@ void SceneBuilder::ApplyOverrides(SceneObject& o, const Json& ov, const Loc& loc
     if (auto c = ov.find("components"); c != ov.end()) {
         if (!c->is_object()) {
             Report(loc / "components", Expected("an object of component types to fields, "
-                                                "e.g. {\"Collectible\": {\"cheeseON\": true}}",
+                                                "e.g. {\"MeshRenderer\": {\"shape\": \"box\"}}",
                                                 *c));
         } else {
             for (auto it = c->begin(); it != c->end(); ++it) {
@@ -738,7 +738,7 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
         case FieldKind::ComponentRef:
             if (!v.is_string() && !v.is_null()) {
                 ok = false;
-                why = Expected("an object path such as \"/Runner/Stack\" or \"./Child\"", v);
+                why = Expected("an object path such as \"/Rig/Arm\" or \"./Child\"", v);
             }
             break;
         case FieldKind::ObjectRefList:

@@ -129,7 +129,7 @@ class SceneBuilder {
 // A colour: [r, g, b], [r, g, b, a] (0 to 1) or "#rrggbb[aa]".
 bool ReadColor(const Json& v, Color& out, std::string& why);
 
-// The path of `o` from the scene root: "/Runner/Stack".
+// The path of `o` from the scene root: "/Rig/Arm".
 std::string PathOf(const SceneObject& o);
 
 }  // namespace gobble::content

@@ -30,7 +30,7 @@ struct PhysicsSettings {
 };
 
 // Reads settings from JSON text of the form
-//   {"layers": ["Default", "Runner", ...], "ignore": [["Item", "Item"], ...],
+//   {"layers": ["Default", "Mover", ...], "ignore": [["Item", "Item"], ...],
 //    "gravity": [0, -9.81, 0]}
 // (every key optional). On any problem, appends "<source>: <JSON pointer>: <reason>" to
 // `errors` and returns the defaults: bad content never stops the game.

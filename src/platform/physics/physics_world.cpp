@@ -105,7 +105,7 @@ namespace {
 // The tree broad phase, counting the leaves that left their padded bounds during a tick (each
 // of those is re-inserted and looked up against the others). Pairing all moved leaves at once,
 // deferred to the end of the update, pays when many leaves move far; looking each one up as it
-// moves pays when few do (food that only spins and pulses in place). Each tick takes the way
+// moves pays when few do (objects that only spin and pulse in place). Each tick takes the way
 // that the last tick's count favours. Either way finds the same overlapping pairs.
 class AdaptiveBroadphase : public btDbvtBroadphase {
 public:

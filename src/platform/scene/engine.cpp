@@ -57,8 +57,8 @@ void Engine::Step(float dt) {
     //    components added since the last frame get theirs here.
     StartPending();
 
-    // 3. Physics in fixed ticks, each followed by its trigger callbacks: contacts (pickups,
-    //    hazards) are known before the per-frame steps react to them.
+    // 3. Physics in fixed ticks, each followed by its trigger callbacks: contacts (triggers
+    //    entered and left) are known before the per-frame steps react to them.
     for (Subsystem* s : physicsStages_) s->Step(dt);
 
     // 4. Per-frame steps in creation order. Components added during the pass wait for the next
