@@ -23,21 +23,21 @@ int Segments() { return gCoarse ? kSegments / 2 : kSegments; }
 int Steps(int fine) { return gCoarse ? std::max(fine / 2, 2) : fine; }
 
 void Lathe(MeshData& m, const std::vector<ProfilePoint>& strip) {
-    const int kSegments = Segments();
+    const int segments = Segments();
     uint32_t base = uint32_t(m.vertices.size());
     const int rows = int(strip.size());
     for (const auto& p : strip) {
-        for (int s = 0; s <= kSegments; ++s) {
-            float a = 2 * kPi * float(s) / float(kSegments);
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2 * kPi * float(s) / float(segments);
             float c = std::cos(a), sn = std::sin(a);
             Vec3 n(p.nr * c, p.ny, p.nr * sn);
             float len = glm::length(n);
             m.vertices.push_back({Vec3(p.r * c, p.y, p.r * sn), len > 0 ? n / len : Vec3(0, 1, 0)});
         }
     }
-    const uint32_t stride = kSegments + 1;
+    const uint32_t stride = segments + 1;
     for (int i = 0; i + 1 < rows; ++i) {
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             uint32_t a = base + uint32_t(i) * stride + uint32_t(s);
             uint32_t b = a + stride;
             m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});

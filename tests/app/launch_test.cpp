@@ -127,8 +127,9 @@ TEST_F(LaunchTest, SimulateWithoutDataDirTouchesNoSave) {
 // A --data-dir that names a file is a bad argument like any other: exit 2, one line.
 TEST_F(LaunchTest, DataDirThatIsAFileIsBadUsage) {
     std::ofstream(dir / "file") << "x";
-    for (const std::string& path : {dir / "file", dir / "file" / "below"}) {
-        testing::RunResult r = RunGobble("simulate --frames 1 --data-dir '" + path + "'", true);
+    for (const fs::path& path : {dir / "file", dir / "file" / "below"}) {
+        testing::RunResult r =
+            RunGobble("simulate --frames 1 --data-dir '" + path.string() + "'", true);
         EXPECT_EQ(r.exitCode, 2) << r.out;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
     }

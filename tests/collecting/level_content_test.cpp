@@ -164,8 +164,8 @@ TEST_P(WeaveThroughLevel, CameraRigFollowsAndTheLevelAsksForASauce) {
 INSTANTIATE_TEST_SUITE_P(Levels, WeaveThroughLevel,
                          ::testing::Values(PlayCase{1, 20, false}, PlayCase{2, 20, true},
                                            PlayCase{3, 30, true}),
-                         [](const auto& info) {
-                             return "Level" + std::to_string(info.param.scene);
+                         [](const auto& c) {
+                             return "Level" + std::to_string(c.param.scene);
                          });
 
 TEST(LevelContent, StartSceneHandsOverToTheFirstLevel) {

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{99, {"Session:99:Started=2", "Session:99:Played=10"}},
                       NumberCase{100, {"Session:100:Started=2", "Session:100:Played=10"}},
                       NumberCase{101, {}}, NumberCase{5000, {}}),
-    [](const auto& info) { return "Session" + std::to_string(info.param.session); });
+    [](const auto& c) { return "Session" + std::to_string(c.param.session); });
 
 TEST(Session, KilledGameLeavesSessionOpen) {
     Game first;

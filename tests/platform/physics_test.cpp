@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriggerPassTest,
                          ::testing::Values(PassCase{"sphere", "box"}, PassCase{"box", "box"},
                                            PassCase{"capsule", "box"}, PassCase{"sphere", "sphere"},
                                            PassCase{"box", "capsule"}),
-                         [](const auto& info) {
-                             return std::string(info.param.mover) + "_through_" +
-                                    info.param.trigger;
+                         [](const auto& c) {
+                             return std::string(c.param.mover) + "_through_" +
+                                    c.param.trigger;
                          });
 
 TEST_F(PhysicsTest, CollidersWithoutBodiesMeetTriggers) {
@@ -189,8 +189,8 @@ TEST_P(TriggerRemovalTest, ColliderGoneWhileInsideSendsNoLeave) {
 INSTANTIATE_TEST_SUITE_P(Ways, TriggerRemovalTest,
                          ::testing::Values(Removal::DestroyObject, Removal::DeactivateObject,
                                            Removal::DisableCollider, Removal::DestroyCollider),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& c) {
+                             switch (c.param) {
                                  case Removal::DestroyObject:
                                      return "DestroyObject";
                                  case Removal::DeactivateObject:
