@@ -6,14 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/launch.h"
-#ifdef GOBBLE_HAS_DESKTOP
-#include "desktop/autoplay.h"
-#endif
+#include "bot/autoplay.h"
 #include "channels/listeners.h"
+#include "level/level_manager.h"
 #include "platform/content/content.h"
 #include "platform/input/input_script.h"
 #include "runner/player_controller.h"
-#include "level/level_manager.h"
 
 namespace gobble::app {
 
@@ -68,14 +66,9 @@ int Simulate(const Options& given) {
     if (int code = launch.Prepare(o, pointer.get()); code != 0) return code;
     Engine& engine = launch.engine();
     if (o.bot) {
-#ifdef GOBBLE_HAS_DESKTOP
-        // The desktop player's autoplay, on a screen of the default window size.
-        pointer = std::make_unique<desktop::AutoplayPointer>(engine, Vec2(540, 960));
+        // The built-in player, on a screen of the desktop window's default size.
+        pointer = std::make_unique<bot::AutoplayPointer>(engine, Vec2(540, 960));
         engine.SetPointerInput(pointer.get());
-#else
-        std::fputs("gobble: --bot needs the desktop player, which this build lacks\n", stderr);
-        return 2;
-#endif
     }
 
     auto* complete = engine.assets().FindAs<VoidEvent>("LevelComplete");

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/autoplay.h"
+#include "bot/autoplay.h"
 #include "desktop/desktop.h"
 #include "desktop/hud.h"
 #include "desktop/pointer_input.h"
@@ -155,7 +155,7 @@ int Play(Engine& engine, const PlayOptions& options) {
         refresh = mode.refresh_rate;
 
     SdlPointerInput mouse;
-    AutoplayPointer autoplay(engine, Vec2(float(width), float(height)));
+    bot::AutoplayPointer autoplay(engine, Vec2(float(width), float(height)));
     // The pointer's positions are drawable pixels, as everything the game and the HUD measure.
     int dw = 0, dh = 0;  // drawable size in pixels
     auto sizeChanged = [&] {
@@ -247,7 +247,7 @@ int Play(Engine& engine, const PlayOptions& options) {
         first = false;
 
         if (options.autoplay && gameTime - lastAutoClick > 1.5 && !autoplay.Runner()) {
-            if (UiButton* b = ButtonToPress(engine)) {
+            if (UiButton* b = bot::ButtonToPress(engine)) {
                 b->Click();
                 lastAutoClick = gameTime;
             }

@@ -1,4 +1,4 @@
-#include "desktop/hazard_map.h"
+#include "bot/hazard_map.h"
 
 #include <algorithm>
 #include <functional>
@@ -8,7 +8,7 @@
 #include "platform/ease.h"
 #include "platform/physics/physics.h"
 
-namespace gobble::desktop {
+namespace gobble::bot {
 
 namespace {
 
@@ -105,8 +105,8 @@ std::vector<Pose> PosesOf(const SceneObject& o, float& lift) {
         const Vec2 r = EaseRange(f->easeType);
         SlideX(t, t.localPosition().x, f->xPosition, r, poses);
         SlideX(t, f->xPosition, 0, r, poses);
-    } else if (const auto* s = o.GetComponent<StealingHands>()) {
-        SlideX(t, t.localPosition().x, s->moveTo, EaseRange(s->easeType), poses);
+    } else if (const auto* hands = o.GetComponent<StealingHands>()) {
+        SlideX(t, t.localPosition().x, hands->moveTo, EaseRange(hands->easeType), poses);
     }
     return poses;
 }
@@ -190,4 +190,4 @@ float HazardMap::rightSide(float x, float z) const {
     return side;
 }
 
-}  // namespace gobble::desktop
+}  // namespace gobble::bot

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "bot/autoplay.h"
 #include "collecting/collecting.h"
-#include "desktop/autoplay.h"
 #include "game_types.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "runner/runner.h"
 
-namespace gobble::desktop {
+namespace gobble::bot {
 namespace {
 
 const std::string kContent = std::string(GOBBLE_SOURCE_DIR) + "/content";
@@ -44,7 +44,7 @@ TEST_P(AutoplayThroughLevel, ReachesTheFinishWithFood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayThroughLevel, ::testing::Values(2, 3),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& c) { return "Level" + std::to_string(c.param); });
 
 }  // namespace
-}  // namespace gobble::desktop
+}  // namespace gobble::bot

@@ -4,11 +4,11 @@
 // proportional to the sideways distance. While the pile on the runner's head would meet a
 // hazard's reach in the next few units, it steers instead for the nearest sideways position
 // clear of every such reach, when the track has one. It only reads the scene.
-#include "desktop/hazard_map.h"
+#include "bot/hazard_map.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
-namespace gobble::desktop {
+namespace gobble::bot {
 
 class AutoplayPointer : public PointerInput {
   public:
@@ -44,4 +44,4 @@ class AutoplayPointer : public PointerInput {
 // A shown button the autoplay would press when there is no runner (a start screen), or nullptr.
 UiButton* ButtonToPress(const Engine& engine);
 
-}  // namespace gobble::desktop
+}  // namespace gobble::bot

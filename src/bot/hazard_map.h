@@ -8,7 +8,7 @@
 #include "platform/math.h"
 #include "platform/scene/scene.h"
 
-namespace gobble::desktop {
+namespace gobble::bot {
 
 struct Box {
     Vec3 min{0, 0, 0};
@@ -45,4 +45,4 @@ class HazardMap {
     std::vector<Box> bounds_;
 };
 
-}  // namespace gobble::desktop
+}  // namespace gobble::bot

@@ -1,4 +1,4 @@
-#include "desktop/autoplay.h"
+#include "bot/autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "runner/player_controller.h"
 
-namespace gobble::desktop {
+namespace gobble::bot {
 
 AutoplayPointer::AutoplayPointer(const Engine& engine, Vec2 screen) : engine_(engine) {
     state_.position = Vec2(std::max(screen.x * 0.5f, 1.0f), std::max(screen.y * 0.3f, 1.0f));
@@ -140,4 +140,4 @@ UiButton* ButtonToPress(const Engine& engine) {
     return nullptr;
 }
 
-}  // namespace gobble::desktop
+}  // namespace gobble::bot

@@ -1,4 +1,4 @@
-#include "desktop/autoplay.h"
+#include "bot/autoplay.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/physics/physics.h"
 #include "runner/player_controller.h"
 
-namespace gobble::desktop {
+namespace gobble::bot {
 namespace {
 
 class AutoplayTest : public ::testing::Test {
@@ -212,4 +212,4 @@ TEST(AutoplayButtons, PressesAShownBoundButton) {
 }
 
 }  // namespace
-}  // namespace gobble::desktop
+}  // namespace gobble::bot
