@@ -11,6 +11,7 @@
 #include "platform/haptics/null_haptics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/storage/data_dir.h"
+#include "platform/storage/instance_lock.h"
 #include "platform/storage/sqlite_preference_store.h"
 #include "platform/time/system_clock.h"
 
@@ -57,6 +58,15 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
         std::fprintf(stderr, "gobble: %s\n", e.what());
         // A --data-dir that cannot be one is a bad argument; no place for a default, a failure.
         return o.dataDir ? kExitUsage : kExitFailure;
+    }
+    // One game per data dir: a second one would save over the first one's progress.
+    lock_ = std::make_unique<InstanceLock>(dataDir_);
+    if (lock_->state() == InstanceLock::State::Busy) {
+        std::fprintf(stderr,
+                     "gobble: another gobble is already running with the data dir %s; quit it "
+                     "first or use another --data-dir\n",
+                     dataDir_.c_str());
+        return kExitBusy;
     }
     clock_ = std::make_unique<SystemClock>();
     prefs_ = std::make_unique<SqlitePreferenceStore>(dataDir_);
