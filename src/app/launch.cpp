@@ -89,11 +89,9 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     services.clock = clock_.get();
     services.pointer = pointer;
     engine_ = std::make_unique<Engine>(services, o.seed);
-    std::vector<std::string> physicsErrors;
-    PhysicsSettings physics =
-        LoadPhysicsSettings((content_->root() / "physics.json").string(), physicsErrors);
-    for (const auto& e : physicsErrors) std::fprintf(stderr, "%s\n", e.c_str());
-    engine_->GetSubsystem<PhysicsWorld>().SetSettings(physics);
+    for (const auto& p : content_->physicsProblems())
+        std::fprintf(stderr, "%s\n", p.ToString().c_str());
+    engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());
     content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene);
     return 0;
 }

@@ -215,11 +215,16 @@ std::unique_ptr<Content> Content::Load(fs::path root, std::vector<Problem>& prob
     if (files.Exists("channels.json"))
         if (const Json* doc = files.Read("channels.json", channels, t.channelProblems))
             CheckChannels(*doc, channels, registry, files, t.channels, t.channelProblems);
-    if (files.Exists("physics.json")) {
-        std::vector<Problem> ignored;  // the physics settings report their own problems
-        if (const Json* doc =
-                files.Read("physics.json", Loc{files.Shown("physics.json"), ""}, ignored))
+    // physics.json through the same reader as every content file: its size and value limits,
+    // a regular file only (a FIFO in its place would block), no exception out of bad numbers.
+    if (fs::exists(fs::symlink_status(files.root() / "physics.json", ec))) {
+        Loc physics{files.Shown("physics.json"), ""};
+        if (const Json* doc = files.Read("physics.json", physics, t.physicsProblems)) {
             ReadLayers(*doc, t.layers);
+            t.physics = ReadPhysicsSettings(*doc, [&](const std::string& p, const std::string& r) {
+                t.physicsProblems.push_back({physics.file, p, r});
+            });
+        }
     }
     problems.insert(problems.end(), t.listProblems.begin(), t.listProblems.end());
     problems.insert(problems.end(), t.channelProblems.begin(), t.channelProblems.end());
@@ -242,6 +247,13 @@ int Content::sceneCount() const {
 }
 const std::string& Content::scenePath(int index) const {
     return tables_->scenes.at(size_t(index));
+}
+
+const PhysicsSettings& Content::physics() const {
+    return tables_->physics;
+}
+const std::vector<Problem>& Content::physicsProblems() const {
+    return tables_->physicsProblems;
 }
 
 std::map<std::string, std::string> Content::channelKinds() const {
@@ -341,10 +353,7 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
         const std::string& rel = *relative;
         if (rel == "scenes.json") return tables_->listProblems;
         if (rel == "channels.json") return tables_->channelProblems;
-        if (rel == "physics.json") {
-            files_->Read(rel, Loc{files_->Shown(rel), ""}, problems);
-            return problems;
-        }
+        if (rel == "physics.json") return tables_->physicsProblems;
         if (rel.rfind("prefabs/", 0) == 0) {
             fs::path p(rel);
             if (p.parent_path() != "prefabs" || p.extension() != ".json") {
@@ -390,6 +399,8 @@ std::vector<Problem> Content::ValidateAll() {
     std::vector<Problem> problems = tables_->listProblems;
     problems.insert(problems.end(), tables_->channelProblems.begin(),
                     tables_->channelProblems.end());
+    problems.insert(problems.end(), tables_->physicsProblems.begin(),
+                    tables_->physicsProblems.end());
     std::set<std::string> seen;
     for (const std::string& scene : tables_->scenes) {
         if (scene.empty() || !seen.insert(scene).second || !files_->Exists(scene)) continue;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/physics_settings.h"
 #include "platform/scene/registry.h"
 
 namespace gobble {
@@ -51,8 +52,10 @@ struct ContentTables;
 class Content {
   public:
     // Reads scenes.json, channels.json and physics.json (the last two may be absent). Returns
-    // nothing if any of them has a problem (all are added to `problems`). Scenes and prefabs
-    // are read when they are built or validated.
+    // nothing if scenes.json or channels.json has a problem (all are added to `problems`).
+    // Problems of physics.json do not stop the game: they are kept in physicsProblems() and the
+    // physics settings are the defaults. Scenes and prefabs are read when they are built or
+    // validated.
     static std::unique_ptr<Content> Open(std::filesystem::path root, std::vector<Problem>& problems,
                                          const Registry& registry = Registry::Global());
     // As Open, but returns the content even when those files have problems (for validation).
@@ -64,6 +67,9 @@ class Content {
     int sceneCount() const;
     // The scene file of `index`, relative to the root ("scenes/level_01.json").
     const std::string& scenePath(int index) const;
+    // The physics settings of physics.json (the defaults when it is absent or has a problem).
+    const PhysicsSettings& physics() const;
+    const std::vector<Problem>& physicsProblems() const;
     // Channel names with their kinds, as channels.json declares them.
     std::map<std::string, std::string> channelKinds() const;
 
