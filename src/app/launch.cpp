@@ -78,7 +78,7 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
 
     std::vector<content::Problem> problems;
     std::unique_ptr<content::Content> c = content::Content::Open(FindContent(o), problems);
-    for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
+    content::PrintProblems(stderr, problems);
     if (!c) return kExitUsage;
     content_ = std::move(c);
 
@@ -89,8 +89,7 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     services.clock = clock_.get();
     services.pointer = pointer;
     engine_ = std::make_unique<Engine>(services, o.seed);
-    for (const auto& p : content_->physicsProblems())
-        std::fprintf(stderr, "%s\n", p.ToString().c_str());
+    content::PrintProblems(stderr, content_->physicsProblems());
     engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());
     content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene);
     return 0;

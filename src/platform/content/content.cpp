@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <unordered_set>
 
 #include "platform/content/content_files.h"
 #include "platform/content/scene_builder.h"
@@ -150,15 +151,26 @@ void ReadLayers(const Json& doc, std::map<std::string, int>& layers) {
     }
 }
 
-// Appends the problems not already listed: a fault inside a prefab shows up wherever the
-// prefab is placed, and once is enough.
-void AddNew(std::vector<Problem>& to, const std::vector<Problem>& found) {
-    for (const Problem& p : found)
-        if (std::find_if(to.begin(), to.end(), [&](const Problem& q) {
-                return q.file == p.file && q.pointer == p.pointer && q.reason == p.reason;
-            }) == to.end())
-            to.push_back(p);
-}
+// A list of problems without repeats: a fault inside a prefab shows up wherever the prefab is
+// placed, and once is enough. Looked up by hash: a file may hold hundreds of thousands.
+class ProblemList {
+  public:
+    explicit ProblemList(std::vector<Problem> first = {}) {
+        for (Problem& p : first) Add(std::move(p));
+    }
+    void Add(Problem p) {
+        std::string key = p.file + '\0' + p.pointer + '\0' + p.reason;
+        if (seen_.insert(std::move(key)).second) list_.push_back(std::move(p));
+    }
+    void AddAll(std::vector<Problem> found) {
+        for (Problem& p : found) Add(std::move(p));
+    }
+    std::vector<Problem> Take() { return std::move(list_); }
+
+  private:
+    std::vector<Problem> list_;
+    std::unordered_set<std::string> seen_;
+};
 
 void BuildSceneDoc(SceneBuilder& builder, const Json& doc, const Loc& loc,
                    std::vector<Problem>& problems) {
@@ -396,25 +408,21 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
 }
 
 std::vector<Problem> Content::ValidateAll() {
-    std::vector<Problem> problems = tables_->listProblems;
-    problems.insert(problems.end(), tables_->channelProblems.begin(),
-                    tables_->channelProblems.end());
-    problems.insert(problems.end(), tables_->physicsProblems.begin(),
-                    tables_->physicsProblems.end());
+    ProblemList problems(tables_->listProblems);
+    problems.AddAll(tables_->channelProblems);
+    problems.AddAll(tables_->physicsProblems);
     std::set<std::string> seen;
     for (const std::string& scene : tables_->scenes) {
         if (scene.empty() || !seen.insert(scene).second || !files_->Exists(scene)) continue;
-        AddNew(problems, ValidateScene(scene));
+        problems.AddAll(ValidateScene(scene));
     }
     std::error_code ec;
     std::vector<std::string> prefabs;
     for (const auto& entry : fs::directory_iterator(root() / "prefabs", ec))
         if (entry.path().extension() == ".json") prefabs.push_back(entry.path().stem().string());
     std::sort(prefabs.begin(), prefabs.end());
-    for (const std::string& name : prefabs) {
-        AddNew(problems, ValidatePrefab(name));
-    }
-    return problems;
+    for (const std::string& name : prefabs) problems.AddAll(ValidatePrefab(name));
+    return problems.Take();
 }
 
 void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFailure onFailure) {
@@ -422,7 +430,7 @@ void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFa
     engine.SetSceneLoader([content, onFailure](Engine& e, int index) {
         std::vector<Problem> problems;
         bool ok = content->BuildScene(e, index, problems);
-        for (const Problem& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
+        PrintProblems(stderr, problems);
         if (!ok) std::fprintf(stderr, "scene %d was not loaded\n", index);
         if (!ok && onFailure) onFailure(e, index, problems);
         return ok;
@@ -430,12 +438,21 @@ void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFa
 }
 
 std::vector<Problem> ValidateFiles(const fs::path& root, const std::vector<fs::path>& files) {
-    std::vector<Problem> problems;
-    std::unique_ptr<Content> content = Content::Load(root, problems);
-    if (!content) return problems;
+    std::vector<Problem> loaded;
+    std::unique_ptr<Content> content = Content::Load(root, loaded);
+    if (!content) return loaded;
     if (files.empty()) return content->ValidateAll();
-    for (const fs::path& f : files) AddNew(problems, content->ValidateFile(f));
-    return problems;
+    ProblemList problems(std::move(loaded));
+    for (const fs::path& f : files) problems.AddAll(content->ValidateFile(f));
+    return problems.Take();
+}
+
+void PrintProblems(std::FILE* to, const std::vector<Problem>& problems, size_t limit) {
+    for (size_t i = 0; i < problems.size() && i < limit; ++i)
+        std::fprintf(to, "%s\n", problems[i].ToString().c_str());
+    if (problems.size() > limit)
+        std::fprintf(to, "... and %zu more problems (the first %zu are shown)\n",
+                     problems.size() - limit, limit);
 }
 
 fs::path FindContentRoot(const fs::path& file) {

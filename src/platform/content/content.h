@@ -12,6 +12,7 @@
 // problems at once, and bad content never crashes the loader. The loader opens no path
 // outside the content folder.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -115,9 +116,19 @@ void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content,
                         LoadFailure onFailure = {});
 
 // `gobble validate FILE...`: opens the content at `root` and checks each file (each listed
-// once; with no files, everything). The problems of scenes.json and channels.json come first.
+// once; with no files, everything). The problems of scenes.json and channels.json come first;
+// a problem found again (a prefab placed twice) is listed once.
 std::vector<Problem> ValidateFiles(const std::filesystem::path& root,
                                    const std::vector<std::filesystem::path>& files);
+
+// Problems shown at most, in a report: a broken generator can make a file with hundreds of
+// thousands; the first few hundred say what is wrong, and a count says how much more there is.
+inline constexpr size_t kMaxProblemsShown = 300;
+
+// Prints each problem on a line of its own, the first `limit` of them, then a line with how many
+// more there are.
+void PrintProblems(std::FILE* to, const std::vector<Problem>& problems,
+                   size_t limit = kMaxProblemsShown);
 
 // The content folder that holds `file`: the nearest parent folder with a scenes.json, or
 // "content" when there is none.
