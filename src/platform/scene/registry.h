@@ -41,10 +41,17 @@ enum FieldUse { Optional, Required };
 
 class ResponseList;
 
+// No number in scene data is larger than this (positions, speeds, sizes): anything larger is a
+// mistake, and would overflow to infinity or NaN in the first frames.
+inline constexpr double kMaxFieldNumber = 1e6;
+
 struct FieldInfo {
     std::string name;
     FieldKind kind;
     FieldUse use = Optional;
+    // The range of an Int or Float field, or of each element of a Vec2 or Vec3 field.
+    double min = -kMaxFieldNumber;
+    double max = kMaxFieldNumber;
     std::type_index target = typeid(void);  // component or asset type, for the Ref kinds
     std::function<void*(Component&)> address;
     std::function<bool(Component&, Component*)> setComponent;  // ComponentRef: false if wrong type
@@ -158,6 +165,13 @@ public:
             };
         }
         d_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The range of the field described last: t.Field("mass", &RigidBody::mass).Range(0.001, 1e4).
+    TypeInfo& Range(double min, double max) {
+        d_.fields.back().min = min;
+        d_.fields.back().max = max;
         return *this;
     }
 
