@@ -548,6 +548,41 @@ TEST_F(ContentTest, BadContentIsReportedWithFilePointerAndReason) {
     }
 }
 
+TEST_F(ContentTest, TriggersPiledOnOneSpotAreRefused) {
+    // n triggers at one spot make n(n-1)/2 overlapping pairs; the same spread out make none.
+    auto triggers = [](int n, float step) {
+        std::string objects;
+        for (int i = 0; i < n; ++i)
+            objects += (i ? "," : "") + std::string(R"({"name": "Zone", "transform": {"position": [)") +
+                       std::to_string(i * step) +
+                       R"(, 0, 0]}, "collider": {"isTrigger": true}})";
+        return Scene(objects);
+    };
+    struct Case {
+        int n;
+        float step;
+        bool refused;
+    };
+    for (Case c : {Case{100, 0, true}, Case{90, 0, false}, Case{2000, 3, false}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " triggers " + std::to_string(c.step) + " apart");
+        TempContent t;
+        WriteBase(t);
+        t.Write("scenes/a.json", triggers(c.n, c.step));
+        std::string all = Join(content::ValidateFiles(t.root(), {}));
+        EXPECT_EQ(all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
+                           "with a trigger among them (/Zone and /Zone are one)") !=
+                      std::string::npos,
+                  c.refused)
+            << all;
+        if (!c.refused) EXPECT_EQ(all, "");
+        std::vector<Problem> problems;
+        auto content = Content::Open(t.root(), problems);
+        ASSERT_TRUE(content);
+        Engine e;
+        EXPECT_EQ(content->BuildScene(e, 0, problems), !c.refused) << Join(problems);
+    }
+}
+
 TEST_F(ContentTest, AllProblemsOfAFileAreReportedTogether) {
     TempContent t;
     WriteBase(t);

@@ -116,6 +116,19 @@ TEST_F(PhysicsTest, CollidersWithoutBodiesMeetTriggers) {
     EXPECT_EQ(log, (std::vector<std::string>{"zone enter other zone", "other zone enter zone"}));
 }
 
+TEST_F(PhysicsTest, TriggersPiledOnOneSpotTrackABoundedNumberOfPairs) {
+    // 200 triggers on one spot make 19,900 overlapping pairs: more than the simulation keeps.
+    for (int i = 0; i < 200; ++i) Volume("zone", Vec3(0), "box", Vec3(1), true);
+    ::testing::internal::CaptureStderr();
+    Run(3 * kTick);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    PhysicsWorld& world = engine.GetSubsystem<PhysicsWorld>();
+    EXPECT_LE(world.trackedPairs(), PhysicsWorld::kMaxPairs);
+    EXPECT_GT(world.touchingTriggerPairs(), 0);
+    EXPECT_LE(world.touchingTriggerPairs(), PhysicsWorld::kMaxPairs);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 TEST_F(PhysicsTest, ChildColliderCarriedByAMovingParentTriggers) {
     SceneObject& carrier = engine.CreateObject("carrier");
     Volume("rider", Vec3(0, 1, 0), "sphere", Vec3(0.5f), true, &carrier.transform());

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/content/content_files.h"
+#include "platform/content/overlap_check.h"
 #include "platform/content/scene_builder.h"
 #include "platform/scene/engine.h"
 
@@ -307,6 +308,7 @@ bool Content::BuildScene(Engine& engine, int index, std::vector<Problem>& proble
     SceneBuilder builder(engine, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
+    CheckTriggerPairs(builder.built(), tables_->physics, Loc{files_->Shown(relative), ""}, problems);
     if (problems.size() > before) {
         Discard(engine, builder.built(), true);
         return false;
@@ -342,6 +344,7 @@ std::vector<Problem> Content::ValidateScene(const std::string& relative) {
     SceneBuilder builder(scratch, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
+    CheckTriggerPairs(builder.built(), tables_->physics, Loc{files_->Shown(relative), ""}, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }
@@ -403,6 +406,7 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
     else
         builder.BuildEntry(*doc, loc, nullptr);
     builder.Finish();
+    if (scene) CheckTriggerPairs(builder.built(), tables_->physics, loc, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }
