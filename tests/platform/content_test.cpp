@@ -72,6 +72,18 @@ struct Scorer : Component {
     }
 };
 
+// Raises its channel when told to: a binding to Fire sets off whatever listens to `out`.
+struct Raiser : Component {
+    VoidEvent* out = nullptr;
+    void Fire() {
+        if (out) out->Raise();
+    }
+    static void Describe(TypeInfo<Raiser>& t) {
+        t.Field("out", &Raiser::out);
+        t.Operation("Fire", &Raiser::Fire).Fires("out");
+    }
+};
+
 struct Needy : Component {
     Ref<SceneObject> stack;
     static void Describe(TypeInfo<Needy>& t) { t.Field("stack", &Needy::stack, Required); }
@@ -82,6 +94,7 @@ void RegisterTestTypes() {
     Registry::Global().Register<Tuning>("CtTuning");
     Registry::Global().Register<Scorer>("CtScorer");
     Registry::Global().Register<Needy>("CtNeedy");
+    Registry::Global().Register<Raiser>("CtRaiser");
 }
 
 fs::path Fixture(const std::string& name) {
@@ -580,6 +593,52 @@ TEST_F(ContentTest, TriggersPiledOnOneSpotAreRefused) {
         ASSERT_TRUE(content);
         Engine e;
         EXPECT_EQ(content->BuildScene(e, 0, problems), !c.refused) << Join(problems);
+    }
+}
+
+TEST_F(ContentTest, BindingCyclesAreReported) {
+    auto button = [](const std::string& name, const std::string& clicks) {
+        return R"({"name": ")" + name +
+               R"(", "components": [{"type": "UiButton", "fields": {"onClick": [)" +
+               (clicks.empty() ? "" : R"({"target": ")" + clicks + R"(", "operation": "Click"})") +
+               "]}}]}";
+    };
+    const std::string raiser =
+        R"({"name": "R", "components": [{"type": "CtRaiser", "fields": {"out": "Started"}}]})";
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::string expected;  // empty: no problem
+    };
+    const Case cases[] = {
+        {"button clicks itself", Scene(button("B", ".")),
+         "binding cycle: /B UiButton.onClick -> /B UiButton.onClick"},
+        {"two buttons click each other", Scene(button("A", "/B") + "," + button("B", "/A")),
+         "binding cycle: /A UiButton.onClick -> /B UiButton.onClick -> /A UiButton.onClick"},
+        {"listener raises its own channel",
+         Scene(raiser + R"(, {"name": "L", "components": [{"type": "VoidListener", "fields": {
+                  "gameEvent": "Started", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),
+         "binding cycle: channel 'Started' -> /L VoidListener.response -> channel 'Started'"},
+        {"a chain is no cycle", Scene(button("A", "/B") + "," + button("B", "/C") + "," +
+                                      button("C", "")), ""},
+        {"listener raising another channel",
+         Scene(raiser + R"(, {"name": "L", "components": [{"type": "IntListener", "fields": {
+                  "gameEvent": "Score", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent t;
+        WriteBase(t);
+        t.Write("scenes/a.json", c.scene);
+        std::string all = Join(content::ValidateFiles(t.root(), {}));
+        if (c.expected.empty()) {
+            EXPECT_EQ(all, "");
+        } else {
+            EXPECT_NE(all.find("content/scenes/a.json: " + c.expected + " (each raise"),
+                      std::string::npos)
+                << all;
+        }
     }
 }
 

@@ -551,7 +551,8 @@ TEST_F(PhysicsTest, SteadyFramesAllocateNothing) {
 
 TEST(PhysicsSettingsTest, ShippedSettingsLoad) {
     std::vector<content::Problem> problems;
-    auto c = content::Content::Open(std::string(GOBBLE_SOURCE_DIR) + "/content", problems);
+    // Load, not Open: the channel kinds of the shipped content are not registered here.
+    auto c = content::Content::Load(std::string(GOBBLE_SOURCE_DIR) + "/content", problems);
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->physicsProblems().empty()) << c->physicsProblems().front().ToString();
     const PhysicsSettings& s = c->physics();

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "platform/content/binding_cycles.h"
 #include "platform/content/content_files.h"
 #include "platform/content/overlap_check.h"
 #include "platform/content/scene_builder.h"
@@ -308,13 +309,19 @@ bool Content::BuildScene(Engine& engine, int index, std::vector<Problem>& proble
     SceneBuilder builder(engine, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
-    CheckTriggerPairs(builder.built(), tables_->physics, Loc{files_->Shown(relative), ""}, problems);
+    CheckBuilt(builder.built(), Loc{files_->Shown(relative), ""}, problems);
     if (problems.size() > before) {
         Discard(engine, builder.built(), true);
         return false;
     }
     engine.EndBatch();
     return true;
+}
+
+void Content::CheckBuilt(const std::vector<SceneObject*>& roots, const Loc& scene,
+                         std::vector<Problem>& problems) const {
+    CheckTriggerPairs(roots, tables_->physics, scene, problems);
+    CheckBindingCycles(roots, registry_, scene, problems);
 }
 
 SceneObject* Content::Instantiate(Engine& engine, const std::string& prefab, Transform* parent,
@@ -344,7 +351,7 @@ std::vector<Problem> Content::ValidateScene(const std::string& relative) {
     SceneBuilder builder(scratch, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
-    CheckTriggerPairs(builder.built(), tables_->physics, Loc{files_->Shown(relative), ""}, problems);
+    CheckBuilt(builder.built(), Loc{files_->Shown(relative), ""}, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }
@@ -357,6 +364,8 @@ std::vector<Problem> Content::ValidatePrefab(const std::string& name) {
     SceneBuilder builder(scratch, registry_, *tables_, *files_, problems, PathScope::WithinBuild);
     builder.BuildPrefab(name, Loc{files_->Shown("prefabs/" + name + ".json"), ""}, nullptr);
     builder.Finish();
+    CheckBindingCycles(builder.built(), registry_,
+                       Loc{files_->Shown("prefabs/" + name + ".json"), ""}, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }
@@ -406,7 +415,7 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
     else
         builder.BuildEntry(*doc, loc, nullptr);
     builder.Finish();
-    if (scene) CheckTriggerPairs(builder.built(), tables_->physics, loc, problems);
+    if (scene) CheckBuilt(builder.built(), loc, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }

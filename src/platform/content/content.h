@@ -49,6 +49,7 @@ inline constexpr int kMaxPrefabNesting = 8;                // prefabs inside pre
 
 class ContentFiles;
 struct ContentTables;
+struct Loc;
 
 class Content {
   public:
@@ -102,6 +103,9 @@ class Content {
     Content(std::filesystem::path root, const Registry& registry);
     std::vector<Problem> ValidateScene(const std::string& relative);
     std::vector<Problem> ValidatePrefab(const std::string& name);
+    // What can only be judged once a whole scene is built: trigger piles, binding cycles.
+    void CheckBuilt(const std::vector<SceneObject*>& roots, const Loc& scene,
+                    std::vector<Problem>& problems) const;
 
     const Registry& registry_;
     std::unique_ptr<ContentFiles> files_;
