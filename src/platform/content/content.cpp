@@ -461,11 +461,13 @@ std::vector<Problem> ValidateFiles(const fs::path& root, const std::vector<fs::p
 }
 
 void PrintProblems(std::FILE* to, const std::vector<Problem>& problems, size_t limit) {
-    for (size_t i = 0; i < problems.size() && i < limit; ++i)
-        std::fprintf(to, "%s\n", problems[i].ToString().c_str());
-    if (problems.size() > limit)
+    // A building scene reports a fault of a prefab once per placement: print it once.
+    const std::vector<Problem> once = ProblemList(problems).Take();
+    for (size_t i = 0; i < once.size() && i < limit; ++i)
+        std::fprintf(to, "%s\n", once[i].ToString().c_str());
+    if (once.size() > limit)
         std::fprintf(to, "... and %zu more problems (the first %zu are shown)\n",
-                     problems.size() - limit, limit);
+                     once.size() - limit, limit);
 }
 
 fs::path FindContentRoot(const fs::path& file) {

@@ -129,8 +129,8 @@ std::vector<Problem> ValidateFiles(const std::filesystem::path& root,
 // thousands; the first few hundred say what is wrong, and a count says how much more there is.
 inline constexpr size_t kMaxProblemsShown = 300;
 
-// Prints each problem on a line of its own, the first `limit` of them, then a line with how many
-// more there are.
+// Prints each problem on a line of its own (a repeated one once), the first `limit` of them,
+// then a line with how many more there are.
 void PrintProblems(std::FILE* to, const std::vector<Problem>& problems,
                    size_t limit = kMaxProblemsShown);
 
