@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content_files.h"
+
 namespace gobble {
 
 int PhysicsSettings::LayerIndex(std::string_view name) const {
@@ -181,6 +183,17 @@ PhysicsSettings ParsePhysicsSettings(std::string_view text, const std::string& s
         return PhysicsSettings{};
     }
     return ReadPhysicsSettings(doc, fault);
+}
+
+PhysicsSettings LoadPhysicsSettings(const std::string& path, std::vector<std::string>& errors) {
+    std::vector<content::Problem> problems;
+    std::optional<content::Json> doc = content::ReadJsonFile(path, path, problems);
+    for (const content::Problem& p : problems) errors.push_back(p.ToString());
+    if (!doc) return PhysicsSettings{};
+    return ReadPhysicsSettings(*doc, [&](const std::string& pointer, const std::string& reason) {
+        errors.push_back(path + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " +
+                         reason);
+    });
 }
 
 }  // namespace gobble

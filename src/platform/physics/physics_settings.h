@@ -48,5 +48,9 @@ PhysicsSettings ReadPhysicsSettings(const nlohmann::json& doc, const SettingsFau
 // The same from JSON text; each problem appends "<source>: <JSON pointer>: <reason>" to `errors`.
 PhysicsSettings ParsePhysicsSettings(std::string_view text, const std::string& source,
                                      std::vector<std::string>& errors);
+// The same from a file, read by the content loader's reader (its size and value limits, a
+// regular file only); a missing or unreadable file is an error too. The game reads physics.json
+// through Content (Content::physics()); this is for tools and tests that want the settings alone.
+PhysicsSettings LoadPhysicsSettings(const std::string& path, std::vector<std::string>& errors);
 
 }  // namespace gobble
