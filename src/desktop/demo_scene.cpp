@@ -314,7 +314,8 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options) {
     auto& button = pause.AddComponent<UiButton>();
     static const OperationInfo toggle{
         "Toggle", ArgKind::None, typeid(void),
-        [](Component& c, const void*) { static_cast<DemoRunner&>(c).Toggle(); }};
+        [](Component& c, const void*) { static_cast<DemoRunner&>(c).Toggle(); },
+        {}};
     ResponseBinding binding;
     binding.target = Ref<Component>(&rc);
     binding.operation = &toggle;
