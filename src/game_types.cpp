@@ -4,6 +4,7 @@
 
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
+#include "hud/hud.h"
 #include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
         RegisterRunnerTypes(r);
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
+        RegisterHudTypes(r);
         RegisterLevelTypes(r);
     });
 }
