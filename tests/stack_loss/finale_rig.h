@@ -61,8 +61,15 @@ struct FinaleRig : PileRig {
     SceneObject* anchors[5] = {};
     FinaleLog* finale = nullptr;
 
+    // As in the game's content, pile items are on a layer whose members never test each other.
+    static constexpr int kItemLayer = 2;
+
     FinaleRig() {
         Registry::Global().Register<FinaleLog>("TestFinaleLog");
+        PhysicsSettings settings;
+        settings.layers = {"Default", "Runner", "Item"};
+        settings.SetLayersCollide(kItemLayer, kItemLayer, false);
+        engine.GetSubsystem<PhysicsWorld>().SetSettings(settings);
         Ref<SceneObject>* points[5] = {&runner->mouth1, &runner->mouth2, &runner->mouth3,
                                        &runner->mouth4, &runner->mouth5};
         Ref<SceneObject>* stacks[5] = {&runner->mouth1Stack, &runner->mouth2Stack,
@@ -101,6 +108,7 @@ struct FinaleRig : PileRig {
         for (int i = 0; i < n; ++i) {
             Collectible& f = MakeFood("food" + std::to_string(i));
             f.pattyON = true;
+            f.object().SetLayer(kItemLayer);
             food.push_back(&f);
         }
         Frame();
