@@ -13,6 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunGobble;
 
+int JsonFilesIn(const fs::path& folder) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().extension() == ".json";
+    return n;
+}
+
 TEST(Validate, NoPathChecksTheWholeContentAndAFolderEveryFileInIt) {
     fs::path dir = fs::temp_directory_path() / ("gobble-validate-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -28,7 +34,9 @@ TEST(Validate, NoPathChecksTheWholeContentAndAFolderEveryFileInIt) {
         {"validate", 0, "ok: the content"},
         {"validate " + content, 0, "ok: the content"},
         {"validate content/scenes", 0, "ok: 4 files"},
-        {"validate content/prefabs content/scenes.json", 0, "ok: 7 files"},
+        {"validate content/prefabs content/scenes.json", 0,
+         "ok: " + std::to_string(JsonFilesIn(fs::path(GOBBLE_SOURCE_DIR) / "content/prefabs") + 1) +
+             " files"},
         {"validate content/inputs", 2, "no .json files"},
     };
     for (const Case& c : good) {
