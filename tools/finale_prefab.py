@@ -33,6 +33,7 @@ EATER_X = [-4.8, -2.4, 0.0, 2.4, 4.8]
 COLOURS = ["#6cc24a", "#2fa8e0", "#f2c12e", "#f3852b", "#e0344b"]
 PALE = ["#b5e6a1", "#a5dcf5", "#f9e49a", "#f9c69a", "#f5a5b0"]
 MOUTH_POINT = [0, 1.55, -0.75]  # in the eater's space, at the top front of its face
+EATER_SCALE = 1.6               # the eater prefab is drawn about 1.5 units tall
 
 
 def mesh(shape, size, colour, offset=None, shadows=True):
@@ -78,7 +79,8 @@ def eater_instance(k):
         "prefab": "eater",
         "overrides": {
             "name": f"Eater{k}",
-            "transform": {"position": [EATER_X[k - 1], STAGE_HEIGHT, EATER_Z]},
+            "transform": {"position": [EATER_X[k - 1], STAGE_HEIGHT, EATER_Z],
+                          "scale": [EATER_SCALE] * 3},
             "children": {"Head": {"components": {"MouthAnimation": {
                 "myMultiplier": k, "myStack": f"/Finale/MouthStack{k}"}}}},
         },
