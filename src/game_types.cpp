@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "camera/camera.h"
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
 #include "hud/hud.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
         RegisterStackLossTypes(r);
         RegisterHudTypes(r);
         RegisterLevelTypes(r);
+        RegisterCameraTypes(r);
     });
 }
 

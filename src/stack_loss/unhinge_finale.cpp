@@ -3,6 +3,7 @@
 // eater, bounced and sunk into the mouth while its items vanish. Everything it tells the rest
 // of the game goes out on the runner's channels. It runs on the bottom item's Unhinge.
 #include "collecting/collectible.h"
+#include "collecting/sauce_item.h"
 #include "platform/tween/tween.h"
 #include "runner/player_controller.h"
 #include "runner/restore_position.h"
@@ -187,9 +188,11 @@ void Unhinge::StackBounce(SceneObject& mouthStack) {
 
 void Unhinge::StackDisapperaing(SceneObject& foodStack, Transform& mouth) {
     Transform& share = foodStack.transform();
-    for (int i = 0; i < share.childCount(); ++i)
-        if (auto* food = share.GetChild(i).object().GetComponent<Collectible>())
-            food->StartDisappearing(&mouth);
+    for (int i = 0; i < share.childCount(); ++i) {
+        SceneObject& item = share.GetChild(i).object();
+        if (auto* sauce = item.GetComponent<SauceItem>()) sauce->StartDisappearingSauce(&mouth);
+        if (auto* food = item.GetComponent<Collectible>()) food->StartDisappearing(&mouth);
+    }
 }
 
 }  // namespace gobble

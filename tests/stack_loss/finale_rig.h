@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "collecting/sauce_item.h"
 #include "hud/hud.h"
 #include "level/level.h"
 #include "runner/pile_rig.h"

@@ -295,3 +295,34 @@ TEST(Finale, FinishLineFeedsThePileAndTheLevelCompletesOnce) {
 
 }  // namespace
 }  // namespace gobble::testing
+
+namespace gobble::testing {
+namespace {
+
+// A sauce bottle in the pile is fed like food: its applied sauce hides at its mouth.
+TEST(Finale, ASauceBottleInThePileIsEatenToo) {
+    FinaleRig rig;
+    rig.Pile(5);
+    SceneObject& bottle = rig.MakeItem("Sauce1");
+    SauceItem& sauce = bottle.AddComponent<SauceItem>();
+    sauce.sauceBottle = &rig.engine.CreateObject("bottle", &bottle.transform());
+    SceneObject& applied = rig.engine.CreateObject("applied", &bottle.transform());
+    applied.SetActive(false);
+    sauce.appliedSauce = &applied;
+    rig.Frame();
+    sauce.PlayerIsCollided();
+    rig.runner->AddItemOnHead(bottle);
+    rig.Run(0.5f);
+    ASSERT_TRUE(applied.activeSelf());
+
+    rig.StartFinale();
+    rig.Run(1.1f);  // sent at once (one mouth), eaten at 1 s
+    EXPECT_TRUE(sauce.disappear);
+    EXPECT_EQ(sauce.mouth.get(), &rig.mouths[0]->transform());
+    rig.Run(6.0f);
+    EXPECT_FALSE(applied.activeSelf());
+    EXPECT_EQ(bottle.transform().parent(), &rig.anchors[0]->transform());
+}
+
+}  // namespace
+}  // namespace gobble::testing
