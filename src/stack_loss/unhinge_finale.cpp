@@ -111,7 +111,7 @@ Sequence Unhinge::ShiftingFood(Ref<SceneObject> mouth) {
 
     // Mouth 5 takes everything above the first four shares; there is no size test.
     co_await Wait(kLastStepWait);
-    if (playerController) FinalMouth(kMouths);
+    FinalMouth(kMouths);
 }
 
 void Unhinge::FinalMouth(int multiplier) {
