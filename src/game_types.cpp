@@ -5,6 +5,7 @@
 #include "camera/camera.h"
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
+#include "hazards/hazards.h"
 #include "hud/hud.h"
 #include "level/level.h"
 #include "platform/physics/physics.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
         RegisterRunnerTypes(r);
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
+        RegisterHazardTypes(r);
         RegisterHudTypes(r);
         RegisterLevelTypes(r);
         RegisterCameraTypes(r);
