@@ -95,14 +95,19 @@ class Browser {
   async close() {
     try { await this.send("Browser.close"); } catch { this.proc.kill(); }
     await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
-    if (this.proc.exitCode === null) this.proc.kill("SIGKILL");
-    rmSync(this.profile, { recursive: true, force: true });
+    if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill("SIGKILL");
+    await this.exited;
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    } catch {
+      // a profile folder left in the temporary folder is no failure of the game
+    }
   }
 }
 
 // One page (tab) of the browser, with its console lines collected.
 class Page {
-  static async open(browser) {
+  static async open(browser, width = WIDTH, height = HEIGHT) {
     const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
     const page = new Page(browser, sessionId);
@@ -116,7 +121,7 @@ class Page {
     await page.send("Runtime.enable");
     await page.send("Page.enable");
     await page.send("Emulation.setDeviceMetricsOverride",
-                    { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
+                    { width, height, deviceScaleFactor: 1, mobile: true });
     await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
     return page;
   }
@@ -250,9 +255,11 @@ async function bench(frames, pile) {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/?demo-scene&pile=${pile}&autoplay&benchmark-frames=${frames}`;
   // Animation frames as fast as they come, not at the display's rate.
-  const browser = new Browser(["--disable-frame-rate-limit", "--disable-gpu-vsync"]);
+  // The desktop benchmark's window size, for a like-for-like figure.
+  const browser = new Browser(["--disable-frame-rate-limit", "--disable-gpu-vsync",
+                               "--window-size=540,960"]);
   try {
-    const page = await Page.open(browser);
+    const page = await Page.open(browser, 540, 960);
     await page.goto(url);
     const end = Date.now() + 600 * 1000;
     for (;;) {
