@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "camera/camera.h"
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
+#include "hazards/hazards.h"
 #include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -22,7 +24,9 @@ void RegisterGameTypes() {
         RegisterRunnerTypes(r);
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
+        RegisterHazardTypes(r);
         RegisterLevelTypes(r);
+        RegisterCameraTypes(r);
     });
 }
 
