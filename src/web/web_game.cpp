@@ -33,28 +33,15 @@ constexpr const char* kConsoleDir = "/console";
 
 }  // namespace
 
-bool ParseWebArgs(const std::vector<std::string>& args, WebOptions& out, std::string& error) {
-    std::vector<std::string> playArgs;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--scene") {
-            playArgs.push_back(args[i]);
-            continue;
-        }
-        char* end = nullptr;
-        long n = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : -1;
-        if (i + 1 >= args.size() || args[i + 1].empty() || *end || n < 0 || n > 1000) {
-            error = "scene wants a scene number (0 or more)";
-            return false;
-        }
-        out.scene = int(n);
-        ++i;
-    }
-    std::vector<std::string> rest;
-    if (!desktop::ParsePlayArgs(playArgs, out.play, rest, error)) return false;
-    if (!rest.empty()) {
-        error = "unknown option " + rest.front();
+bool ParseWebArgs(const std::vector<std::string>& args, app::Options& out, std::string& error) {
+    std::vector<std::string> words{"play"};
+    words.insert(words.end(), args.begin(), args.end());
+    app::ParseResult parsed = app::Parse(words);
+    if (!parsed.options || parsed.options->command != app::Command::Play) {
+        error = parsed.options ? "the page takes the options of 'gobble play'" : parsed.error;
         return false;
     }
+    out = *parsed.options;
     return true;
 }
 
@@ -68,7 +55,11 @@ std::unique_ptr<AnalyticsReporter> WebLaunch::OpenAnalytics(const std::filesyste
     return std::make_unique<JsonlAnalytics>(kConsoleDir, clock);
 }
 
-WebGame::WebGame(WebOptions options) : options_(std::move(options)) {}
+WebGame::WebGame(app::Options options) : options_(std::move(options)) {
+    play_.autoplay = options_.play.autoplay;
+    play_.benchmarkFrames = options_.play.benchmarkFrames;
+    play_.contentDir = kContentDir;
+}
 
 WebGame::~WebGame() {
     if (launch_) launch_->Quit();
@@ -111,7 +102,7 @@ bool WebGame::Start(std::string& error) {
     if (options_.play.demoScene) {
         Services services;
         services.haptics = &haptics_;
-        demoEngine_ = std::make_unique<Engine>(services, 1);
+        demoEngine_ = std::make_unique<Engine>(services, options_.seed);
         desktop::DemoSceneOptions demo;
         demo.pile = options_.play.pile;
         demoEngine_->SetSceneLoader([demo](Engine& e, int) {
@@ -123,12 +114,11 @@ bool WebGame::Start(std::string& error) {
             return false;
         }
     } else {
-        app::Options o;
+        app::Options o = options_;
         o.dataDir = kSaveDir;
         o.contentDir = kContentDir;
         launch_ = std::make_unique<WebLaunch>();
         if (launch_->Prepare(o, nullptr, &haptics_) != 0 || !launch_->Start(options_.scene)) {
-            launch_->Abandon();
             error = "the game content did not load (the console says why)";
             return false;
         }
@@ -136,29 +126,33 @@ bool WebGame::Start(std::string& error) {
 
     FitCanvas();
     pointer_.SetPressFilter([this](Vec2 p) {
-        UiButton* b = hud_->ButtonAt(engine(), p, winW_, winH_);
+        UiButton* b = hud_->ButtonAt(engine(), p, drawW_, drawH_);
         if (b) b->Click();
         return b != nullptr;
     });
-    if (options_.play.options.autoplay)
-        autoplay_ = std::make_unique<desktop::AutoplayPointer>(engine(), Vec2(float(winW_), float(winH_)));
+    if (play_.autoplay)
+        autoplay_ = std::make_unique<desktop::AutoplayPointer>(engine(), Vec2(float(drawW_), float(drawH_)));
     engine().SetPointerInput(autoplay_ ? static_cast<PointerInput*>(autoplay_.get()) : &pointer_);
     last_ = emscripten_get_now();
     return true;
 }
 
 void WebGame::FitCanvas() {
-    int w = 0, h = 0;
+    // The pointer's positions are drawable pixels, as everything the game and the HUD measure.
+    int w = 0, h = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w != winW_ || h != winH_) {
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (w != winW_ || h != winH_ || dw != drawW_ || dh != drawH_) {
         winW_ = w;
         winH_ = h;
-        pointer_.SetWindowSize(w, h);
+        drawW_ = dw;
+        drawH_ = dh;
+        pointer_.SetWindowSize(w, h, dw, dh);
     }
 }
 
 void WebGame::SetHidden(bool hidden) {
-    if (hidden == paused_ || options_.play.options.autoplay) return;
+    if (hidden == paused_ || play_.autoplay) return;
     paused_ = hidden;
     if (hidden) pointer_.CancelPress();
     engine().ApplicationPause(hidden);
@@ -175,7 +169,7 @@ void WebGame::Frame() {
     FitCanvas();
     if (paused_) return;
 
-    const desktop::PlayOptions& play = options_.play.options;
+    const desktop::PlayOptions& play = play_;
     const bool fixedStep = play.autoplay || play.benchmarkFrames > 0;
     double now = emscripten_get_now();
     float dt = fixedStep || frames_ == 0 ? 1.0f / 60 : float((now - last_) / 1000);
@@ -194,8 +188,7 @@ void WebGame::Frame() {
     engine().Step(dt);
     gameTime_ += dt;
     double s1 = emscripten_get_now();
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const int dw = drawW_, dh = drawH_;
     renderer_->Draw(engine(), dw, dh);
     hud_->Draw(engine(), dw, dh);
     double s2 = emscripten_get_now();

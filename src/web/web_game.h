@@ -28,14 +28,10 @@ namespace gobble::web {
 inline constexpr const char* kSaveDir = "/save";
 inline constexpr const char* kContentDir = "/content";
 
-// The page's options, from its address (index.html turns "?scene=1&autoplay" into
-// "--scene 1 --autoplay"): --scene N and the desktop player's own flags (--autoplay,
-// --demo-scene, --pile N, --benchmark-frames N). Unknown words are an error.
-struct WebOptions {
-    std::optional<int> scene;
-    desktop::PlayCommand play;
-};
-bool ParseWebArgs(const std::vector<std::string>& args, WebOptions& out, std::string& error);
+// The page's options come from its address: index.html turns "?scene=1&autoplay" into
+// "--scene 1 --autoplay", read as the words after `gobble play` (--scene N, --autoplay,
+// --demo-scene, --pile N, --benchmark-frames N). False with `error` when they are not.
+bool ParseWebArgs(const std::vector<std::string>& args, app::Options& out, std::string& error);
 
 // The launch of a browser session: preferences in localStorage, analytics lines on the console.
 class WebLaunch : public app::Launch {
@@ -47,7 +43,7 @@ protected:
 
 class WebGame {
 public:
-    explicit WebGame(WebOptions options);
+    explicit WebGame(app::Options options);
     ~WebGame();
     // Opens the canvas's GL context, the services and the first scene. False (with `error`)
     // when the game cannot start.
@@ -64,7 +60,8 @@ private:
     void FitCanvas();
     Engine& engine();
 
-    WebOptions options_;
+    app::Options options_;
+    desktop::PlayOptions play_;
     NullHaptics haptics_;
     std::unique_ptr<WebLaunch> launch_;
     std::unique_ptr<Engine> demoEngine_;  // the scene built in code (--demo-scene)
@@ -74,7 +71,8 @@ private:
     std::unique_ptr<desktop::Hud> hud_;
     desktop::SdlPointerInput pointer_;
     std::unique_ptr<desktop::AutoplayPointer> autoplay_;
-    int winW_ = 0, winH_ = 0;  // CSS pixels
+    int winW_ = 0, winH_ = 0;    // the canvas in CSS pixels
+    int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
     bool paused_ = false;
     double last_ = 0;       // ms, the previous frame's time
     double gameTime_ = 0;   // s

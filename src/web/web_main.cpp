@@ -12,7 +12,7 @@
 
 namespace {
 
-gobble::web::WebOptions g_options;
+gobble::app::Options g_options;
 gobble::web::WebGame* g_game = nullptr;
 std::string g_status;
 

@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/float_from_chars.h"
 
 namespace gobble {
 
@@ -34,19 +35,8 @@ bool ParseFrame(std::string_view w, uint64_t& out) {
 }
 
 bool ParseCoord(std::string_view w, float& out) {
-#ifdef __EMSCRIPTEN__
-    // The browser build's C++ library has no floating-point from_chars: strtof, held to the
-    // forms from_chars takes (no '+' sign, no hexadecimal; words have no spaces).
-    const std::string s(w);
-    if (s.empty() || s[0] == '+' || s.find_first_of("xX") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(out);
-#else
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    auto [end, ec] = FloatFromChars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
-#endif
 }
 
 }  // namespace
