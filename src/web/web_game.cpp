@@ -63,7 +63,7 @@ WebGame::WebGame(app::Options options) : options_(std::move(options)) {
 
 WebGame::~WebGame() {
     if (launch_) launch_->Quit();
-    engine().SetPointerInput(nullptr);
+    if (launch_ || demoEngine_) engine().SetPointerInput(nullptr);
     hud_.reset();
     renderer_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
