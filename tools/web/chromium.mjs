@@ -244,6 +244,17 @@ async function smoke(outDir) {
     if (s.level !== before.level || s.score !== before.score || s.scene !== before.scene)
       fail(`after a reload level/score/scene changed: ${JSON.stringify(before)} -> ${JSON.stringify(s)}`);
     console.log(`tools/web-smoke: after a reload: ${JSON.stringify(s)}`);
+
+    // A stored level is where the next visit starts: with level 2 stored (as finishing level 1
+    // stores it), a reload opens level 2.
+    await page.eval('localStorage.setItem("gobble-run/CurrentLevel", "i:2"), ' +
+                    'localStorage.setItem("gobble-run/NewLevel", "i:2")');
+    await page.markOld();
+    await page.send("Page.reload");
+    s = await page.waitFor("level 2 after storing it", (s) => !s.old && s.frames > 30, 90);
+    if (s.scene !== 2 || s.level !== 2)
+      fail(`with level 2 stored the page opened scene ${s.scene}, level ${s.level}`);
+    console.log(`tools/web-smoke: with level 2 stored: ${JSON.stringify(s)}`);
     console.log(`tools/web-smoke: console after the reload:\n  ${page.console.join("\n  ")}`);
   } finally {
     await browser.close();
