@@ -7,6 +7,9 @@
 #include "app/cli.h"
 #include "platform/scene/scene.h"
 
+namespace gobble {
+class InstanceLock;
+}
 namespace gobble::content {
 class Content;
 }
@@ -39,6 +42,7 @@ protected:
 
 private:
     std::filesystem::path dataDir_;
+    std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<AnalyticsReporter> analytics_;
