@@ -6,6 +6,7 @@
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
 #include "hazards/hazards.h"
+#include "hud/hud.h"
 #include "level/level.h"
 #include "platform/platform_types.h"
 #include "runner/runner.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
         RegisterHazardTypes(r);
+        RegisterHudTypes(r);
         RegisterLevelTypes(r);
         RegisterCameraTypes(r);
     });

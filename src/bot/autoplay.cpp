@@ -33,9 +33,10 @@ const SceneObject* AutoplayPointer::Runner() const {
 }
 
 const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
-    // The food list is read with the runner; a caller that names a runner not yet seen (a
-    // test asking before the first frame) gets it read now.
-    if (runner_.get() != &runner) Rescan();
+    if (runner_.get() != &runner) {  // another runner than the one read: a scene to read
+        Rescan();
+        runner_ = const_cast<SceneObject*>(&runner);
+    }
     const Transform& self = runner.transform();
     Vec3 p = self.position();
     const SceneObject* best = nullptr;
