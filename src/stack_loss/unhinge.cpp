@@ -59,15 +59,11 @@ void Unhinge::UnhingeItem() {
         // Everything above goes with the first item's rotation. The link repair above left
         // this item's own links as they were, so the walk starts from them.
         const Quat r = transform().rotation();
-        SceneObject* g = link->itemAboveMe.get();
-        while (g) {
-            g->transform().SetRotation(r);
-            BodyOf(*g);
-            UnhingeCore(*g, v);
-            auto* gLink = g->GetComponent<StackItem>();
-            g = gLink ? gLink->itemAboveMe.get() : nullptr;
-            if (gLink) engine().Destroy(*gLink);
-        }
+        WalkChain(link->itemAboveMe.get(), Along::Up, Links::TakeOff, [&](SceneObject& g) {
+            g.transform().SetRotation(r);
+            BodyOf(g);
+            UnhingeCore(g, v);
+        });
         if (PlayerController* runner = playerController.get()) runner->UpdateTopMostItemOnHead();
     }
     engine().Destroy(*this, kComponentLifetime);
@@ -84,15 +80,11 @@ void Unhinge::UnhingeBelowItem() {
         BodyOf(object());
         UnhingeBelowCore(object(), v);
         const Quat r = transform().rotation();
-        SceneObject* g = link->itemBelowMe.get();
-        while (g) {
-            g->transform().SetRotation(r);
-            BodyOf(*g);
-            UnhingeBelowCore(*g, v);
-            auto* gLink = g->GetComponent<StackItem>();
-            g = gLink ? gLink->itemBelowMe.get() : nullptr;
-            if (gLink) engine().Destroy(*gLink);
-        }
+        WalkChain(link->itemBelowMe.get(), Along::Down, Links::TakeOff, [&](SceneObject& g) {
+            g.transform().SetRotation(r);
+            BodyOf(g);
+            UnhingeBelowCore(g, v);
+        });
         // Takes the lowest remaining item as the bottom and lowers the rest onto the head.
         if (PlayerController* runner = playerController.get()) runner->UpdateBottomMostItemOnHead();
     }
@@ -104,13 +96,8 @@ void Unhinge::StealingFood(SceneObject* stolenStack) {
     auto* link = GetComponent<StackItem>();
     if (!link) return;
     StealingFoodCore(object(), stolenStack);
-    SceneObject* g = link->itemAboveMe.get();
-    while (g) {
-        StealingFoodCore(*g, stolenStack);
-        auto* gLink = g->GetComponent<StackItem>();
-        g = gLink ? gLink->itemAboveMe.get() : nullptr;
-        if (gLink) engine().Destroy(*gLink);
-    }
+    WalkChain(link->itemAboveMe.get(), Along::Up, Links::TakeOff,
+              [&](SceneObject& g) { StealingFoodCore(g, stolenStack); });
     if (PlayerController* runner = playerController.get()) runner->UpdateTopMostItemOnHead();
 }
 

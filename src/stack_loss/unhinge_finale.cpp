@@ -125,17 +125,16 @@ void Unhinge::FinalMouth(int multiplier) {
 }
 
 void Unhinge::MoveChain(SceneObject* item, SceneObject& mouthStack) {
-    while (item) {
+    WalkChain(item, Along::Up, Links::Keep, [&](SceneObject& g) {
         // An item already on this anchor means the links loop; the walk has been all round.
-        if (item->transform().parent() == &mouthStack.transform()) break;
-        if (auto* restore = item->GetComponent<RestorePosition>()) {
+        if (g.transform().parent() == &mouthStack.transform()) return false;
+        if (auto* restore = g.GetComponent<RestorePosition>()) {
             restore->SetEnabled(false);  // no more sway-back, not even for the rest of this frame
             engine().Destroy(*restore);
         }
-        FoodMouthCore(*item, mouthStack);
-        auto* link = item->GetComponent<StackItem>();
-        item = link ? link->itemAboveMe.get() : nullptr;
-    }
+        FoodMouthCore(g, mouthStack);
+        return true;
+    });
 }
 
 void Unhinge::FoodMouthCore(SceneObject& item, SceneObject& mouthStack) {
