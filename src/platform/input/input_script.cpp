@@ -39,7 +39,7 @@ bool ParseCoord(std::string_view w, float& out) {
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
 }
 
-// A coordinate no screen has: the drag it makes would fling the runner to infinity.
+// A coordinate no screen has: the drag it makes would fling whatever it steers to infinity.
 bool OffEveryScreen(float v) {
     return std::fabs(v) > kMaxPointerCoordinate;
 }

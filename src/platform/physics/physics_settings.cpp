@@ -53,7 +53,7 @@ PhysicsSettings ReadPhysicsSettings(const nlohmann::json& doc, const SettingsFau
             Fail("/" + key, "unknown key (expected \"layers\", \"ignore\" or \"gravity\")");
 
     if (auto it = doc.find("layers"); it != doc.end()) {
-        // Names by index: ["Default", "Runner", ...], or {"Items": 8, ...}, or
+        // Names by index: ["Default", "Mover", ...], or {"Items": 8, ...}, or
         // [{"name": "Items", "index": 8}, ...].
         struct Named {
             std::string name;
