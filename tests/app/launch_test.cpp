@@ -60,6 +60,9 @@ testing::RunResult RunWindowed(const std::string& args) {
 
 // One launch is one session, however it ends: the next launch is session 2.
 TEST_F(LaunchTest, EachLaunchCountsOneSession) {
+#ifndef GOBBLE_HAS_DESKTOP
+    GTEST_SKIP() << "this build has no desktop player to launch";
+#endif
     struct Case {
         std::string name;
         std::function<testing::RunResult()> run;
@@ -84,6 +87,9 @@ TEST_F(LaunchTest, EachLaunchCountsOneSession) {
 
 // A launch that ends before its first frame opened no session and closes none.
 TEST_F(LaunchTest, NoFrameNoSession) {
+#ifndef GOBBLE_HAS_DESKTOP
+    GTEST_SKIP() << "this build has no desktop player to launch";
+#endif
     struct Case {
         std::string args, env;
         int exitCode;
@@ -104,6 +110,9 @@ TEST_F(LaunchTest, NoFrameNoSession) {
 // "No display" has its own exit code, apart from bad usage (2), so that scripts fall back to a
 // headless run on it alone.
 TEST_F(LaunchTest, NoDisplayHasItsOwnExitCode) {
+#ifndef GOBBLE_HAS_DESKTOP
+    GTEST_SKIP() << "this build has no desktop player to launch";
+#endif
     const std::string noDisplay = "-u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY=";
     EXPECT_EQ(RunGobble("play --data-dir " + Data(), false, noDisplay).exitCode, 3);
     EXPECT_EQ(RunGobble("play --bogus --data-dir " + Data(), false, noDisplay).exitCode, 2);
