@@ -7,6 +7,7 @@
 
 #include "platform/content/binding_cycles.h"
 #include "platform/content/content_files.h"
+#include "platform/content/json_values.h"
 #include "platform/content/overlap_check.h"
 #include "platform/content/scene_builder.h"
 #include "platform/scene/engine.h"

@@ -129,9 +129,6 @@ class SceneBuilder {
     std::map<std::pair<Component*, const FieldInfo*>, size_t> pendingOf_;
 };
 
-// A colour: [r, g, b], [r, g, b, a] (0 to 1) or "#rrggbb[aa]".
-bool ReadColor(const Json& v, Color& out, std::string& why);
-
 // The path of `o` from the scene root: "/Rig/Arm".
 std::string PathOf(const SceneObject& o);
 
