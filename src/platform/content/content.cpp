@@ -318,6 +318,7 @@ std::vector<Problem> Content::ValidateScene(const std::string& relative) {
     SceneBuilder builder(scratch, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
+    builder.CheckSceneIndices();
     Discard(scratch, builder.built(), false);
     return problems;
 }
@@ -382,6 +383,7 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
     else
         builder.BuildEntry(*doc, loc, nullptr);
     builder.Finish();
+    if (scene) builder.CheckSceneIndices();
     Discard(scratch, builder.built(), false);
     return problems;
 }

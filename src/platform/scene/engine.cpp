@@ -59,6 +59,9 @@ void Engine::Step(float dt) {
     // 3. Physics in fixed ticks, each followed by its trigger callbacks: contacts (pickups,
     //    hazards) are known before the per-frame steps react to them.
     for (Subsystem* s : physicsStages_) s->Step(dt);
+    // Components added by the contact callbacks (an item just placed on the pile) start now, so
+    // they take their start-up state before this frame's per-frame steps move anything.
+    StartPending();
 
     // 4. Per-frame steps in creation order. Components added during the pass wait for the next
     //    frame, so the pass never walks a list that changes under it.
