@@ -2,27 +2,22 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "collecting/collecting.h"
 #include "game_types.h"
 #include "platform/content/content.h"
-#include "platform/input/input_script.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "runner/runner.h"
+#include "support/shipped_level.h"
 
 namespace gobble::testing {
 namespace {
 
-const std::string kContent = std::string(GOBBLE_SOURCE_DIR) + "/content";
-
-std::string Problems(const std::vector<content::Problem>& problems) {
-    std::string all;
-    for (const auto& p : problems) all += p.ToString() + "\n";
-    return all;
-}
+const std::string& kContent = kShippedContent;
 
 TEST(LevelContent, EveryFileIsValid) {
     RegisterGameTypes();
@@ -39,13 +34,13 @@ nlohmann::json ReadJson(const std::string& path) {
     return nlohmann::json::parse(in);
 }
 
-// The scene list holds the start scene and the levels 1 to totalScenes, and every scene's
-// LevelManager agrees on totalScenes. In play order (1, 2, ..., totalScenes, then 4 onward
-// again) no layout comes twice in a row, the wrap from the last scene to 4 included.
-TEST(LevelContent, SceneListMatchesTotalScenesAndNeverRepeatsALayoutInARow) {
+// The scene list holds the start scene and the levels 1 to totalScenes, every scene's
+// LevelManager agrees on totalScenes, and no level is laid out twice.
+TEST(LevelContent, SceneListMatchesTotalScenesAndEveryLevelIsItsOwn) {
     const std::vector<std::string> scenes = ReadJson("scenes.json").at("scenes");
     const int total = int(scenes.size()) - 1;
-    ASSERT_GE(total, 4);
+    ASSERT_GE(total, 9);
+    std::set<std::string> files, layouts;
     for (const std::string& scene : scenes) {
         SCOPED_TRACE(scene);
         const nlohmann::json file = ReadJson(scene);
@@ -57,75 +52,15 @@ TEST(LevelContent, SceneListMatchesTotalScenesAndNeverRepeatsALayoutInARow) {
                     EXPECT_EQ(component.at("fields").at("totalScenes"), total);
                 }
         EXPECT_EQ(managers, 1);
+        EXPECT_TRUE(files.insert(scene).second) << "listed twice";
+        // What lies on the track, apart from the names, tells one layout from another.
+        nlohmann::json track = nlohmann::json::array();
+        for (const auto& object : file.at("objects"))
+            if (object.value("name", "") == "Food" || object.value("name", "") == "Track")
+                track.push_back(object);
+        if (scene != scenes[0]) EXPECT_TRUE(layouts.insert(track.dump()).second) << "a copy";
     }
-    for (int i = 1; i < total; ++i)
-        EXPECT_NE(scenes[size_t(i)], scenes[size_t(i + 1)]) << "scenes " << i << " and " << i + 1;
-    EXPECT_NE(scenes[size_t(total)], scenes[4]) << "the wrap from " << total << " to 4";
 }
-
-// A level played headless with a scripted drag, as the game runs it.
-struct PlayedLevel {
-    std::unique_ptr<InputScriptPointer> pointer;
-    std::unique_ptr<Engine> engine;
-    PlayerController* runner = nullptr;
-    CollectItem* trigger = nullptr;
-    int collected = 0;
-
-    PlayedLevel(int scene, const std::string& script) {
-        RegisterGameTypes();
-        pointer = std::make_unique<InputScriptPointer>(LoadInputScript(kContent + "/" + script));
-        engine = std::make_unique<Engine>(Services{.pointer = pointer.get()});
-        std::vector<std::string> errors;
-        engine->GetSubsystem<PhysicsWorld>().SetSettings(
-            LoadPhysicsSettings(kContent + "/physics.json", errors));
-        EXPECT_TRUE(errors.empty());
-        std::vector<content::Problem> problems;
-        auto c = content::Content::Open(kContent, problems);
-        EXPECT_NE(c, nullptr) << Problems(problems);
-        c->CreateAssets(*engine);
-        EXPECT_TRUE(c->BuildScene(*engine, scene, problems)) << Problems(problems);
-        engine->assets()
-            .FindAs<IntEvent>("ItemCollected")
-            ->AddListener({this, [](void* self, const int& n) {
-                               static_cast<PlayedLevel*>(self)->collected += n;
-                           }});
-        SceneObject* player = engine->Find("Player");
-        runner = player->GetComponent<PlayerController>();
-        trigger = player->Find("Sensor")->GetComponent<CollectItem>();
-    }
-    void Play(int frames) {
-        for (int i = 0; i < frames; ++i) engine->Step(1.0f / 60.0f);
-    }
-};
-
-struct PlayCase {
-    int scene;
-    int minCollected;  // food that the weave picks up
-    bool losesSome;    // a bar over the track takes part of the pile
-};
-
-class WeaveThroughLevel : public ::testing::TestWithParam<PlayCase> {};
-
-// The weaving drag of content/inputs/weave.txt (made for level 1) plays each level to its
-// finish line with food on the head.
-TEST_P(WeaveThroughLevel, CollectsFoodUpToTheFinish) {
-    const PlayCase& c = GetParam();
-    PlayedLevel level(c.scene, "inputs/weave.txt");
-    level.Play(1320);
-
-    EXPECT_TRUE(level.trigger->finishLineReached);
-    EXPECT_TRUE(level.runner->gameOver);
-    EXPECT_GE(level.collected, c.minCollected);
-    EXPECT_GT(level.runner->stackHeight, 0);
-    EXPECT_EQ(level.runner->stackHeight < level.collected, c.losesSome);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, WeaveThroughLevel,
-                         ::testing::Values(PlayCase{1, 20, false}, PlayCase{2, 20, true},
-                                           PlayCase{3, 30, true}),
-                         [](const auto& info) {
-                             return "Level" + std::to_string(info.param.scene);
-                         });
 
 TEST(LevelContent, StartSceneHandsOverToTheFirstLevel) {
     RegisterGameTypes();
