@@ -48,6 +48,7 @@ std::string HelpText(Command command) {
                    "  --demo-scene     play a small scene built in code (with --pile N items\n"
                    "                   already on the runner's head)\n"
                    "  --content DIR    the content folder (default ./content)\n"
+                   "  --overview       show the whole level from above, without the HUD\n"
                    "\n"
                    "Exits 2 when no display can be opened.\n";
         case Command::Simulate:

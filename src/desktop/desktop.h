@@ -26,6 +26,9 @@ struct PlayOptions {
     int benchmarkFrames = 0;
     // Longest frame time handed to the engine (a stall must not tunnel the runner).
     float maxFrameTime = 0.1f;
+    // A picture of the whole level from above (desktop/overview.h) instead of the game's own
+    // camera, without the HUD: for screenshots of the layout.
+    bool overview = false;
     // Folder that UiImage sprite textures are relative to.
     std::string contentDir = "content";
 };
@@ -39,7 +42,7 @@ int Play(Engine& engine, const PlayOptions& options);
 
 // Parses the player's own flags out of `args` (the words after "play"):
 //   --size WxH  --autoplay  --screenshot DIR  --exit-after S  --benchmark-frames N
-//   --content DIR  --demo-scene  --pile N
+//   --content DIR  --demo-scene  --pile N  --overview
 // Words it does not know are left in `rest` in order. False with `error` set on a bad value.
 struct PlayCommand {
     PlayOptions options;

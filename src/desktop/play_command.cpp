@@ -41,6 +41,8 @@ bool ParsePlayArgs(const std::vector<std::string>& args, PlayCommand& out,
         std::string v;
         if (a == "--autoplay") {
             out.options.autoplay = true;
+        } else if (a == "--overview") {
+            out.options.overview = true;
         } else if (a == "--demo-scene") {
             out.demoScene = true;
         } else if (a == "--size") {

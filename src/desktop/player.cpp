@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/autoplay.h"
+#include "desktop/overview.h"
 #include "desktop/desktop.h"
 #include "desktop/hud.h"
 #include "desktop/pointer_input.h"
@@ -253,6 +254,7 @@ int Play(Engine& engine, const PlayOptions& options) {
 
         Uint64 s0 = SDL_GetPerformanceCounter();
         engine.Step(dt);
+        if (options.overview && frames == 0) FrameLevelFromAbove(engine, float(dw) / float(dh));
         if (frames >= warmup) stepSeconds += double(SDL_GetPerformanceCounter() - s0) / freq;
         gameTime += dt;
         ++frames;
@@ -260,7 +262,7 @@ int Play(Engine& engine, const PlayOptions& options) {
 
         Uint64 d0 = SDL_GetPerformanceCounter();
         renderer->Draw(engine, dw, dh);
-        hud->Draw(engine, dw, dh);
+        if (!options.overview) hud->Draw(engine, dw, dh);
         Uint64 d1 = SDL_GetPerformanceCounter();
         if (frames > warmup) drawSeconds += double(d1 - d0) / freq;
 

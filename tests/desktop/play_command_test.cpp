@@ -11,7 +11,7 @@ TEST(PlayArgs, ReadsThePlayersFlagsAndLeavesTheRest) {
     std::string error;
     ASSERT_TRUE(ParsePlayArgs({"--scene", "1", "--size", "720x1280", "--autoplay", "--screenshot",
                                "shots", "--exit-after", "2.5", "--benchmark-frames", "300",
-                               "--demo-scene", "--pile", "200", "--content", "c"},
+                               "--demo-scene", "--pile", "200", "--content", "c", "--overview"},
                               cmd, rest, error))
         << error;
     EXPECT_EQ(cmd.options.width, 720);
@@ -23,6 +23,7 @@ TEST(PlayArgs, ReadsThePlayersFlagsAndLeavesTheRest) {
     EXPECT_TRUE(cmd.demoScene);
     EXPECT_EQ(cmd.pile, 200);
     EXPECT_EQ(cmd.options.contentDir, "c");
+    EXPECT_TRUE(cmd.options.overview);
     EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "1"}));
 }
 
