@@ -171,10 +171,10 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     AddNumber<unsigned long long>(sim, "--seed", o.seed, 0ULL, ~0ULL, "a number", "N",
                                   "seed of the random source (default 1)");
     sim->footer(std::string("Runs the game headless, frame by frame, and prints one JSON line at "
-                            "the end\n(scene, level, frames, outcome, stackHeight, score, "
-                            "runner). Without --data-dir\nthe run starts from a fresh save in a "
-                            "temporary folder, removed after it:\nno player's save is read or "
-                            "written.\n") +
+                            "the end\n(scene, level, frames, outcome with outcomeAt, runEndedAt, "
+                            "pileAtEnd, multiplier,\nstackHeight, score, runner). Without "
+                            "--data-dir the run starts from a fresh\nsave in a temporary folder, "
+                            "removed after it: no player's save is read or\nwritten.\n") +
                 kExitCodes);
 
     CLI::App* val = app->add_subcommand("validate", "check content files");

@@ -30,6 +30,12 @@ struct OutcomeWatch {
         auto* w = static_cast<OutcomeWatch*>(self);
         if (w->outcome == "running") w->outcome = "failed";
     }
+    // The highest mouth whose share was sent to its eater: the level's final multiplier.
+    int multiplier = 0;
+    static void OnMultiplier(void* self, const int& k) {
+        auto* w = static_cast<OutcomeWatch*>(self);
+        w->multiplier = std::max(w->multiplier, k);
+    }
 };
 
 template <class T>
@@ -82,6 +88,8 @@ int Simulate(const Options& given) {
     auto* failed = engine.assets().FindAs<VoidEvent>("LevelFailed");
     if (complete) complete->AddListener({&watch, &OutcomeWatch::OnComplete});
     if (failed) failed->AddListener({&watch, &OutcomeWatch::OnFailed});
+    auto* multiplier = engine.assets().FindAs<IntEvent>("MultiplierImage");
+    if (multiplier) multiplier->AddListener({&watch, &OutcomeWatch::OnMultiplier});
 
     if (!launch.Start(o.scene)) return 2;
 
@@ -89,8 +97,24 @@ int Simulate(const Options& given) {
                            : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
     const float dt = float(o.dt);
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
+    // Game time at which the run ended (finish line or a fall) and at which the outcome came.
+    // The pile the runner brought to the finish, as the frame before the run ended left it (the
+    // finale takes the pile off the head in the frame it begins).
+    double runEnded = -1, outcomeCame = -1;
+    int pile = 0, pileAtEnd = 0;
     for (long i = 0; i < frames; ++i) {
         engine.Step(dt);
+        const double now = double(i + 1) * o.dt;
+        if (runEnded < 0) {
+            if (PlayerController* r = FindInScene<PlayerController>(engine)) {
+                if (r->gameOver) {
+                    runEnded = now;
+                    pileAtEnd = pile;
+                }
+                pile = r->stackHeight;
+            }
+        }
+        if (outcomeCame < 0 && watch.outcome != "running") outcomeCame = now;
         if (progressEvery && (i + 1) % progressEvery == 0)
             std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);
     }
@@ -103,6 +127,10 @@ int Simulate(const Options& given) {
                                                               : engine.prefs().GetInt("NewLevel", 1);
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome;
+    summary["multiplier"] = watch.multiplier;
+    summary["runEndedAt"] = runEnded < 0 ? nlohmann::json() : nlohmann::json(runEnded);
+    summary["pileAtEnd"] = pileAtEnd;
+    summary["outcomeAt"] = outcomeCame < 0 ? nlohmann::json() : nlohmann::json(outcomeCame);
     PlayerController* runner = FindInScene<PlayerController>(engine);
     summary["stackHeight"] = runner ? runner->stackHeight : 0;
     Vec3 at{0, 0, 0};
@@ -111,6 +139,7 @@ int Simulate(const Options& given) {
 
     if (complete) complete->RemoveListener({&watch, &OutcomeWatch::OnComplete});
     if (failed) failed->RemoveListener({&watch, &OutcomeWatch::OnFailed});
+    if (multiplier) multiplier->RemoveListener({&watch, &OutcomeWatch::OnMultiplier});
     launch.Quit();
     summary["score"] = engine.prefs().GetInt("score", 0);
     std::printf("%s\n", summary.dump().c_str());
