@@ -26,14 +26,14 @@ Finish PlayWithAutoplay(int scene) {
     level.engine->SetPointerInput(&bot);
     Finish f;
     int running = 0;
-    for (int frame = 0; frame < 60 * 60 && !level.trigger->finishLineReached; ++frame) {
+    for (int frame = 0; frame < 60 * 60 && !level.runner->gameOver; ++frame) {
+        // The pile as it comes to the finish: the finale takes it off the head at once.
+        f.pile = level.runner->stackHeight;
         level.Play(1);
         if (level.runner->canMove) ++running;
-        if (level.runner->gameOver) break;
     }
     f.reached = level.trigger->finishLineReached;
     f.seconds = float(running) / 60.0f;
-    f.pile = level.runner->stackHeight;
     return f;
 }
 
