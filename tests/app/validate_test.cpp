@@ -13,6 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunGobble;
 
+int JsonFilesIn(const fs::path& folder) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().extension() == ".json";
+    return n;
+}
+
 TEST(Validate, NoPathChecksTheWholeContentAndAFolderEveryFileInIt) {
     fs::path dir = fs::temp_directory_path() / ("gobble-validate-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -20,14 +26,6 @@ TEST(Validate, NoPathChecksTheWholeContentAndAFolderEveryFileInIt) {
     fs::copy(fs::path(GOBBLE_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
     const std::string content = "--content '" + (dir / "content").string() + "'";
 
-    auto jsonFiles = [](const fs::path& folder) {
-        int n = 0;
-        for (const auto& e : fs::directory_iterator(folder)) n += e.path().extension() == ".json";
-        return n;
-    };
-    const fs::path shipped = fs::path(GOBBLE_SOURCE_DIR) / "content";
-    const std::string scenes = std::to_string(jsonFiles(shipped / "scenes"));
-    const std::string prefabs = std::to_string(jsonFiles(shipped / "prefabs") + 1);
     struct Case {
         std::string args;
         int exitCode;
@@ -35,8 +33,12 @@ TEST(Validate, NoPathChecksTheWholeContentAndAFolderEveryFileInIt) {
     } good[] = {
         {"validate", 0, "ok: the content"},
         {"validate " + content, 0, "ok: the content"},
-        {"validate content/scenes", 0, "ok: " + scenes + " files"},
-        {"validate content/prefabs content/scenes.json", 0, "ok: " + prefabs + " files"},
+        {"validate content/scenes", 0,
+         "ok: " + std::to_string(JsonFilesIn(fs::path(GOBBLE_SOURCE_DIR) / "content/scenes")) +
+             " files"},
+        {"validate content/prefabs content/scenes.json", 0,
+         "ok: " + std::to_string(JsonFilesIn(fs::path(GOBBLE_SOURCE_DIR) / "content/prefabs") + 1) +
+             " files"},
         {"validate content/inputs", 2, "no .json files"},
     };
     for (const Case& c : good) {
