@@ -11,7 +11,6 @@
 #include "platform/input/input_script.h"
 #include "game_types.h"
 #include "platform/content/content.h"
-#include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "runner/runner.h"
 #include "support/shipped_level.h"

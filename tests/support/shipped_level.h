@@ -11,7 +11,6 @@
 #include "collecting/collecting.h"
 #include "game_types.h"
 #include "platform/content/content.h"
-#include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "runner/runner.h"
 
@@ -61,13 +60,11 @@ struct ShippedLevel {
     ShippedLevel(int scene, PointerInput* pointer) {
         RegisterGameTypes();
         engine = std::make_unique<Engine>(Services{.pointer = pointer});
-        std::vector<std::string> errors;
-        engine->GetSubsystem<PhysicsWorld>().SetSettings(
-            LoadPhysicsSettings(kShippedContent + "/physics.json", errors));
-        EXPECT_TRUE(errors.empty());
         std::vector<content::Problem> problems;
         auto c = content::Content::Open(kShippedContent, problems);
         EXPECT_NE(c, nullptr) << Problems(problems);
+        EXPECT_TRUE(c->physicsProblems().empty()) << Problems(c->physicsProblems());
+        engine->GetSubsystem<PhysicsWorld>().SetSettings(c->physics());
         c->CreateAssets(*engine);
         EXPECT_TRUE(c->BuildScene(*engine, scene, problems)) << Problems(problems);
         engine->assets()
