@@ -19,22 +19,28 @@ namespace gobble::app {
 
 namespace {
 
-// Watches the two channels that end a level, so the summary can tell how the run ended.
+// Watches the channels that end a level, so the summary can tell how the run ended and which
+// multiplier the finale reached. A level counts as complete once its level flow has completed
+// it, which is looked at after the frame in which LevelComplete went out.
 struct OutcomeWatch {
     std::string outcome = "running";
+    bool completeRaised = false;
+    int lastMouthOpened = 0;
+    int multiplier = 0;  // the final mouth; 0 until a finale finds it
     static void OnComplete(void* self, const Void&) {
-        auto* w = static_cast<OutcomeWatch*>(self);
-        if (w->outcome == "running") w->outcome = "complete";
+        static_cast<OutcomeWatch*>(self)->completeRaised = true;
     }
     static void OnFailed(void* self, const Void&) {
         auto* w = static_cast<OutcomeWatch*>(self);
         if (w->outcome == "running") w->outcome = "failed";
     }
-    // The highest mouth whose share was sent to its eater: the level's final multiplier.
-    int multiplier = 0;
-    static void OnMultiplier(void* self, const int& k) {
+    // The finale opens mouths 1, 2, ... M, and announces the final one after opening it.
+    static void OnMouthOpened(void* self, const int& k) {
+        static_cast<OutcomeWatch*>(self)->lastMouthOpened = k;
+    }
+    static void OnFinalMultiplier(void* self, const Void&) {
         auto* w = static_cast<OutcomeWatch*>(self);
-        w->multiplier = std::max(w->multiplier, k);
+        w->multiplier = w->lastMouthOpened;
     }
 };
 
@@ -86,10 +92,12 @@ int Simulate(const Options& given) {
 
     auto* complete = engine.assets().FindAs<VoidEvent>("LevelComplete");
     auto* failed = engine.assets().FindAs<VoidEvent>("LevelFailed");
+    auto* opened = engine.assets().FindAs<IntEvent>("OpenEaterMouth");
+    auto* finalMouth = engine.assets().FindAs<VoidEvent>("ReachedFinalMultiplier");
     if (complete) complete->AddListener({&watch, &OutcomeWatch::OnComplete});
     if (failed) failed->AddListener({&watch, &OutcomeWatch::OnFailed});
-    auto* multiplier = engine.assets().FindAs<IntEvent>("MultiplierImage");
-    if (multiplier) multiplier->AddListener({&watch, &OutcomeWatch::OnMultiplier});
+    if (opened) opened->AddListener({&watch, &OutcomeWatch::OnMouthOpened});
+    if (finalMouth) finalMouth->AddListener({&watch, &OutcomeWatch::OnFinalMultiplier});
 
     if (!launch.Start(o.scene)) return 2;
 
@@ -97,8 +105,8 @@ int Simulate(const Options& given) {
                            : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
     const float dt = float(o.dt);
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
-    // Game time at which the run ended (finish line or a fall) and at which the outcome came.
-    // The pile the runner brought to the finish, as the frame before the run ended left it (the
+    // Game time at which the run ended (finish line or a fall) and at which the outcome came;
+    // the pile the runner brought to the finish, as the frame before the run ended left it (the
     // finale takes the pile off the head in the frame it begins).
     double runEnded = -1, outcomeCame = -1;
     int pile = 0, pileAtEnd = 0;
@@ -113,6 +121,12 @@ int Simulate(const Options& given) {
                 }
                 pile = r->stackHeight;
             }
+        }
+        if (watch.completeRaised) {
+            watch.completeRaised = false;
+            const LevelManager* flow = FindInScene<LevelManager>(engine);
+            if (flow && flow->levelCompleted() && watch.outcome == "running")
+                watch.outcome = "complete";
         }
         if (outcomeCame < 0 && watch.outcome != "running") outcomeCame = now;
         if (progressEvery && (i + 1) % progressEvery == 0)
@@ -139,7 +153,8 @@ int Simulate(const Options& given) {
 
     if (complete) complete->RemoveListener({&watch, &OutcomeWatch::OnComplete});
     if (failed) failed->RemoveListener({&watch, &OutcomeWatch::OnFailed});
-    if (multiplier) multiplier->RemoveListener({&watch, &OutcomeWatch::OnMultiplier});
+    if (opened) opened->RemoveListener({&watch, &OutcomeWatch::OnMouthOpened});
+    if (finalMouth) finalMouth->RemoveListener({&watch, &OutcomeWatch::OnFinalMultiplier});
     launch.Quit();
     summary["score"] = engine.prefs().GetInt("score", 0);
     std::printf("%s\n", summary.dump().c_str());

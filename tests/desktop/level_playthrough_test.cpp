@@ -1,6 +1,7 @@
 // Every shipped level played by the desktop player's autoplay, as `gobble simulate --bot`
-// plays it: it reaches the finish with food on the head after a run of 20 to 45 s, and the
-// food is laid out so that a steady player can bring a pile for the top mouth home.
+// plays it: it reaches the finish with food on the head after a run of 20 to 45 s, the finale
+// takes that pile to the mouths, and the food is laid out so that a steady player can bring a
+// pile for the top mouth home.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +19,7 @@ struct Finish {
     bool reached = false;
     float seconds = 0;  // from the start of the run to the finish line
     int pile = 0;
+    int fed = 0;  // items on the mouths' anchors right after the finish
 };
 
 Finish PlayWithAutoplay(int scene) {
@@ -34,6 +36,10 @@ Finish PlayWithAutoplay(int scene) {
     }
     f.reached = level.trigger->finishLineReached;
     f.seconds = float(running) / 60.0f;
+    const PlayerController& r = *level.runner;
+    for (const auto* share : {&r.mouth1Stack, &r.mouth2Stack, &r.mouth3Stack, &r.mouth4Stack,
+                              &r.mouth5Stack})
+        if (*share) f.fed += (*share)->transform().childCount();
     return f;
 }
 
@@ -47,6 +53,7 @@ TEST(LevelPlaythrough, AutoplayFinishesEveryLevelInTwentyToFortyFiveSeconds) {
         Finish f = PlayWithAutoplay(scene);
         EXPECT_TRUE(f.reached);
         EXPECT_GT(f.pile, 0);
+        EXPECT_EQ(f.fed, f.pile);  // the finale takes the whole pile to the mouths
         EXPECT_GE(f.seconds, 20.0f);
         EXPECT_LE(f.seconds, 45.0f);
         if (f.pile >= kItemsForTopMouth) ++topMouth;
