@@ -11,27 +11,17 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "desktop/gl_util.h"
+#include "desktop/gpu_mesh.h"
 #include "desktop/mesh_builder.h"
+#include "desktop/morph_meshes.h"
 
 namespace gobble::desktop {
 
-BlendedBox ApplyBlendShapes(const MeshRenderer& mesh) {
-    BlendedBox b{mesh.size, mesh.offset};
-    if (const auto* skinned = dynamic_cast<const SkinnedMesh*>(&mesh)) {
-        for (size_t i = 0; i < skinned->weights.size(); ++i) {
-            float w = skinned->weights[i] / 100.0f;
-            if (i < skinned->shapeSizeDelta.size()) b.size += skinned->shapeSizeDelta[i] * w;
-            if (i < skinned->shapeOffsetDelta.size()) b.offset += skinned->shapeOffsetDelta[i] * w;
-        }
-    }
-    return b;
-}
-
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
-    BlendedBox b = ApplyBlendShapes(mesh);
     Mat4 m = transform.localToWorld();
-    m = glm::translate(m, b.offset);
-    return glm::scale(m, b.size);
+    if (IsMorphed(mesh)) return m;
+    m = glm::translate(m, mesh.offset);
+    return glm::scale(m, mesh.size);
 }
 
 const Camera* FindActiveCamera(const Engine& engine) {
@@ -55,16 +45,6 @@ Mat4 CameraProjection(const Camera& camera, float aspect) {
     float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * math::kDegToRad;
     return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), nearClip, farClip);
 }
-
-struct Renderer::Mesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
-    ~Mesh() {
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ebo);
-        glDeleteVertexArrays(1, &vao);
-    }
-};
 
 namespace {
 
@@ -153,10 +133,11 @@ void main() {}
 
 }  // namespace
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : morphs_(std::make_unique<MorphMeshes>()) {}
 
 Renderer::~Renderer() {
     meshes_.clear();
+    morphs_.reset();
     if (litProgram_) glDeleteProgram(litProgram_);
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -229,30 +210,7 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
     }
     auto& slot = meshes_[key];
     if (!slot) {
-        MeshData data = BuildShape(key == "box" ? "box" : shape, aspect);
-        auto m = std::make_unique<Mesh>();
-        glGenVertexArrays(1, &m->vao);
-        glBindVertexArray(m->vao);
-        glGenBuffers(1, &m->vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshData::Vertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m->ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                              reinterpret_cast<void*>(sizeof(Vec3)));
-        for (GLuint a = 2; a <= 10; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        glBindVertexArray(0);
-        m->count = GLsizei(data.indices.size());
-        slot = std::move(m);
+        slot = UploadMesh(BuildShape(key == "box" ? "box" : shape, aspect));
     }
     return slot.get();
 }
@@ -264,14 +222,20 @@ void Renderer::Collect(const Engine& engine) {
         for (const auto& c : o->components()) {
             auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
             if (!mesh || !mesh->enabled()) continue;
-            BlendedBox b = ApplyBlendShapes(*mesh);
+            if (IsMorphed(*mesh)) {
+                const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
+                items_.push_back({o->transform().localToWorld(), mesh->color, gpu,
+                                  mesh->castShadows, mesh->receiveShadows});
+                continue;
+            }
             float yScale = 1;
-            const Mesh* gpu = MeshFor(mesh->shape, b.size, yScale);
+            const Mesh* gpu = MeshFor(mesh->shape, mesh->size, yScale);
             Mat4 model = MeshModelMatrix(o->transform(), *mesh);
             if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
             items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
         }
     }
+    morphs_->Sweep();
 }
 
 // One instance as the lit and shadow shaders read it (attributes 2 to 10).

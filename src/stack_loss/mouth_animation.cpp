@@ -25,7 +25,9 @@ void MouthAnimation::Awake() {
     if (Animator* a = anim.get()) a->SetEnabled(false);
 }
 
-void MouthAnimation::OpenEaterMouth(int multiplier) { StartSequence(OpenMouth(multiplier)); }
+void MouthAnimation::OpenEaterMouth(int multiplier) {
+    StartSequence(OpenMouth(multiplier));
+}
 
 void MouthAnimation::EaterMultiplier(int multiplier) {
     if (multiplier != myMultiplier) return;

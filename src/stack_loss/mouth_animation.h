@@ -14,16 +14,16 @@ namespace gobble {
 // with the mouth open at 0. The face sequences step once a frame (their waits are shorter than
 // any frame), so how fast a face changes follows the frame rate.
 class MouthAnimation : public Component {
-public:
-    Ref<Animator> anim;           // the eating animation; switched off when created
-    Ref<SceneObject> wholeHead;   // tilted about its own x axis
+  public:
+    Ref<Animator> anim;          // the eating animation; switched off when created
+    Ref<SceneObject> wholeHead;  // tilted about its own x axis
     Ref<SkinnedMesh> mouth;
     Ref<SkinnedMesh> eyeBall;
     Ref<SkinnedMesh> eye;
     Ref<SkinnedMesh> hair;
-    Ref<Transform> myStack;       // the mouth stack whose items this eater eats
-    int myMultiplier = 0;         // 1 to 5
-    bool allowedToEat = false;    // whether eating switches `anim` on
+    Ref<Transform> myStack;     // the mouth stack whose items this eater eats
+    int myMultiplier = 0;       // 1 to 5
+    bool allowedToEat = false;  // whether eating switches `anim` on
 
     void Awake() override;
 
@@ -33,7 +33,7 @@ public:
 
     static void Describe(TypeInfo<MouthAnimation>& t);
 
-private:
+  private:
     Sequence FoodRecieved();
     void Chew();
     Sequence LowerJawClose();

@@ -1,3 +1,5 @@
+#include "stack_loss/mouth_animation.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,6 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 #include "platform/tween/tween.h"
-#include "stack_loss/mouth_animation.h"
 #include "support/bind_listener.h"
 
 namespace gobble::testing {
@@ -79,6 +80,12 @@ struct EaterRig {
     }
     void Frames(int n, float dt = 1 / 60.0f) {
         for (int i = 0; i < n; ++i) engine.Step(dt);
+    }
+    // The finale's order for one mouth: open, and 1 s later the share starts to be eaten.
+    void OpenThenEat() {
+        openEaterMouth.Raise(eater->myMultiplier);
+        Run(1.0f);
+        eaterMultiplier.Raise(eater->myMultiplier);
     }
     void Run(float seconds, float dt = 1 / 60.0f) { Frames(int(seconds / dt + 0.5f), dt); }
 };
@@ -155,9 +162,7 @@ TEST(MouthAnimation, OpeningTiltsTheHeadForwardByFortyFiveDegreesInHalfASecond) 
 // handing over to the other (the turn values appear on two frames in a row, once per stroke).
 TEST(MouthAnimation, LowerJawChewsInStrokesThatReachExactlyHundredAndZero) {
     EaterRig rig;
-    rig.openEaterMouth.Raise(3);
-    rig.Run(1.0f);
-    rig.eaterMultiplier.Raise(3);
+    rig.OpenThenEat();
     const float dt = 1 / 60.0f;
     // The chewing starts on the first frame at or after 2 s.
     int waited = 0;
@@ -183,9 +188,7 @@ TEST(MouthAnimation, LowerJawChewsInStrokesThatReachExactlyHundredAndZero) {
 
 TEST(MouthAnimation, ChewingClosesTheUpperJawRestoresTheFaceAndTiltsBack) {
     EaterRig rig;
-    rig.openEaterMouth.Raise(3);
-    rig.Run(1.0f);
-    rig.eaterMultiplier.Raise(3);
+    rig.OpenThenEat();
     rig.Run(2.0f);
     rig.Frames(1);
     EXPECT_EQ(rig.upper(), 98);
@@ -199,9 +202,7 @@ TEST(MouthAnimation, ChewingClosesTheUpperJawRestoresTheFaceAndTiltsBack) {
 
 TEST(MouthAnimation, EverythingStopsFifteenSecondsAfterTheShareStartsToBeEaten) {
     EaterRig rig;
-    rig.openEaterMouth.Raise(3);
-    rig.Run(1.0f);
-    rig.eaterMultiplier.Raise(3);
+    rig.OpenThenEat();
     rig.Run(14.9f);
     float before = rig.lower();
     rig.Frames(1);
@@ -215,9 +216,7 @@ TEST(MouthAnimation, EverythingStopsFifteenSecondsAfterTheShareStartsToBeEaten) 
 
 TEST(MouthAnimation, EmptyStackMeansNoChewingAndAnOpenMouthUntilStopped) {
     EaterRig rig(3, /*food=*/0);
-    rig.openEaterMouth.Raise(3);
-    rig.Run(1.0f);
-    rig.eaterMultiplier.Raise(3);
+    rig.OpenThenEat();
     rig.Run(5);
     EXPECT_EQ(rig.lower(), 0);
     EXPECT_EQ(rig.upper(), 100);
@@ -237,9 +236,7 @@ TEST(MouthAnimation, EmptyStackMeansNoChewingAndAnOpenMouthUntilStopped) {
 
 TEST(MouthAnimation, NotAllowedToEatChewsWithoutTheEatingAnimation) {
     EaterRig rig(3, 2, /*allowedToEat=*/false);
-    rig.openEaterMouth.Raise(3);
-    rig.Run(1.0f);
-    rig.eaterMultiplier.Raise(3);
+    rig.OpenThenEat();
     rig.Run(2.5f);
     EXPECT_GT(rig.lower(), 0) << "chewing";
     rig.Run(14);

@@ -2,10 +2,14 @@
 // What the renderer reads from the scene: meshes, blend shapes, animation switches, the camera,
 // the light and HUD elements. These components hold data only; the desktop player draws them
 // and never changes game state.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render/animation_clip.h"
+#include "platform/render/morph.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
 #include "platform/scene/registry.h"
@@ -15,7 +19,7 @@ namespace gobble {
 // A procedural mesh drawn at the object's transform: "box", "sphere", "cylinder", "cone",
 // "torus", "capsule" or "disc", sized by `size` in local units.
 class MeshRenderer : public Component {
-public:
+  public:
     std::string shape = "box";
     Vec3 size{1, 1, 1};
     Vec3 offset{0, 0, 0};  // centre of the mesh in local units
@@ -25,35 +29,57 @@ public:
     static void Describe(TypeInfo<MeshRenderer>& t);
 };
 
-// A mesh with blend shapes (morph targets), weights 0 to 100. Each blend shape is described
-// as a change of the mesh's size and offset at weight 100; the renderer blends them linearly.
+// A mesh with blend shapes (morph targets), weights 0 to 100. Its base vertices are the
+// primitive `shape` in the mesh's local units (sized by `size`, moved by `offset`); each blend
+// shape moves every vertex by its own delta times weight / 100 (see morph.h for how content
+// describes the shapes). Headless runs never build the vertices: only a drawer asks for them.
 class SkinnedMesh : public MeshRenderer {
-public:
-    std::vector<float> weights;                  // one per blend shape
-    std::vector<Vec3> shapeSizeDelta;            // size change at weight 100
-    std::vector<Vec3> shapeOffsetDelta;          // offset change at weight 100
+  public:
+    BlendShapeList blendShapes;
+    std::vector<float> weights;  // one per blend shape; from each shape's "weight" at wake-up
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
+    // Counts every change of a weight, so that a drawer blends again only when needed.
+    uint64_t weightChanges() const { return weightChanges_; }
+
+    // The base and the deltas, built on first use from the unit primitive the drawer has for
+    // `shape` (vertices filling [-0.5, 0.5]^3), and again whenever shape, size or offset change.
+    const MorphMesh& Morph(const std::vector<Vec3>& unitPositions,
+                           const std::vector<Vec3>& unitNormals,
+                           const std::vector<uint32_t>& indices) const;
+
+    void Awake() override;
     static void Describe(TypeInfo<SkinnedMesh>& t);
+
+  private:
+    uint64_t weightChanges_ = 0;
+    mutable std::unique_ptr<MorphMesh> morph_;
+    mutable std::string morphShape_;
+    mutable Vec3 morphSize_{0}, morphOffset_{0};
 };
 
-// Plays an authored animation while enabled: a steady bob of the object, `bob` local units high,
-// at `speed` cycles per second. It starts disabled unless the scene says so.
+// The animation controller: while enabled it plays `clip` (keyframed local transforms of its
+// object and descendants, see animation_clip.h) at `speed`, from `startTime` seconds into the
+// clip. Disabled, it holds the pose it reached; enabled again, it goes on from there.
 class Animator : public Component {
-public:
-    float speed = 2;
-    float bob = 0.1f;
-    float phase = 0;
+  public:
+    AnimationClip clip;
+    float speed = 1;
+    float startTime = 0;
     void Update(float dt) override;
+    // Seconds of the clip played, startTime included.
+    double playTime() const { return elapsed_; }
     static void Describe(TypeInfo<Animator>& t);
 
-private:
-    Vec3 base_{0, 0, 0};
-    bool hasBase_ = false;
+  private:
+    void Bind();
+    bool bound_ = false;
+    double elapsed_ = 0;
+    std::vector<Ref<Transform>> targets_;  // one per track; empty where the path named nothing
 };
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 400;
@@ -62,7 +88,7 @@ public:
 };
 
 class DirectionalLight : public Component {
-public:
+  public:
     Color color{1, 0.97f, 0.9f, 1};
     float intensity = 1;
     float ambient = 0.45f;
@@ -73,7 +99,7 @@ public:
 // element in canvas pixels from the bottom-left corner, `size` its width and height. The
 // object's local scale scales the element about its centre. Shown while the object is active.
 class UiText : public Component {
-public:
+  public:
     std::string text;
     float fontSize = 64;
     Color color{1, 1, 1, 1};
@@ -84,7 +110,7 @@ public:
 };
 
 class UiImage : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     Sprite* sprite = nullptr;
     Vec2 position{540, 960};
@@ -95,7 +121,7 @@ public:
 
 // A HUD button: clicking it invokes `onClick` (bound in the scene like a response list).
 class UiButton : public Component {
-public:
+  public:
     ResponseList onClick;
     void Click() { onClick.Invoke(true); }
     static void Describe(TypeInfo<UiButton>& t);
@@ -104,7 +130,7 @@ public:
 // Shows and hides its own object, for scene bindings ("show the retry button when the level
 // fails"). The operations work while the object is hidden.
 class ActiveSwitch : public Component {
-public:
+  public:
     void Show() { object().SetActive(true); }
     void Hide() { object().SetActive(false); }
     static void Describe(TypeInfo<ActiveSwitch>& t);
