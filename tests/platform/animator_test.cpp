@@ -6,6 +6,7 @@
 #include "game_types.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
+#include "support/data_problem_case.h"
 
 namespace gobble {
 namespace {
@@ -85,11 +86,7 @@ TEST(Animator, StartTimeShiftsThePhase) {
 }
 
 TEST(Animator, BadClipsAreReportedWithTheirPlace) {
-    struct Case {
-        const char* text;
-        const char* pointer;
-        const char* reason;
-    } cases[] = {
+    const testing::DataProblemCase cases[] = {
         {R"({"length": 0})", "/length", "above 0"},
         {R"({"lenght": 1})", "/lenght", "unknown key"},
         {R"({"tracks": [{"keys": []}]})", "/tracks/0/keys", "non-empty array"},
@@ -100,14 +97,7 @@ TEST(Animator, BadClipsAreReportedWithTheirPlace) {
         {R"({"tracks": [{"keys": [{"time": 0, "rotation": [1, 1]}]}]})",
          "/tracks/0/keys/0/rotation", "3 numbers"},
     };
-    for (const Case& c : cases) {
-        AnimationClip clip;
-        std::vector<DataProblem> problems;
-        clip.Read(nlohmann::json::parse(c.text), problems);
-        ASSERT_EQ(problems.size(), 1u) << c.text;
-        EXPECT_EQ(problems[0].pointer, c.pointer) << c.text;
-        EXPECT_NE(problems[0].reason.find(c.reason), std::string::npos) << problems[0].reason;
-    }
+    for (const auto& c : cases) testing::ExpectOneProblem<AnimationClip>(c);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/data_problem_case.h"
+
 namespace gobble {
 namespace {
 
@@ -61,6 +63,19 @@ TEST(Morph, DeformationsMoveTheSelectedVerticesAtWeightHundred) {
     }
 }
 
+TEST(Morph, BaseShapesFormTheBaseAndTheBlendShapesStartFromIt) {
+    BlendShapeList base, shapes;
+    // The upper half lies flat in the base; the blend shape lifts it back to full height.
+    ASSERT_TRUE(Read(R"([{"select": {"above": 0}, "scale": [1, 0.1, 1]}])", base).empty());
+    ASSERT_TRUE(Read(R"([{"select": {"above": 0}, "scale": [1, 10, 1]}])", shapes).empty());
+    MorphMesh m = BuildMorphMesh(kPoints, kNormals, {0, 1, 2}, Vec3(1), Vec3(0), shapes, base);
+    EXPECT_NEAR(m.positions[2].y, 0.05f, 1e-6f);
+    EXPECT_NEAR(m.positions[0].y, -0.5f, 1e-6f) << "the lower half is not selected";
+    std::vector<Vec3> p, n;
+    BlendMorph(m, {100}, p, n);
+    EXPECT_NEAR(p[2].y, 0.5f, 1e-5f);
+}
+
 TEST(Morph, TurnedVerticesTurnTheirNormals) {
     BlendShapeList shapes;
     ASSERT_TRUE(Read(R"([{"rotate": [0, 0, 90]}])", shapes).empty());
@@ -86,7 +101,7 @@ TEST(Morph, DeltasOfTheWrongCountLeaveTheShapeFlatAndSaySo) {
     BlendShapeList shapes;
     ASSERT_TRUE(Read(R"([{"name": "jaw", "deltas": [[1, 0, 0]]}])", shapes).empty());
     MorphMesh m = BuildMorphMesh(kPoints, kNormals, {0, 1, 2}, Vec3(1), Vec3(0), shapes);
-    EXPECT_NE(m.problem.find("blend shape \"jaw\" gives 1 deltas for 3 vertices"),
+    EXPECT_NE(m.problem.find("blend shape \"jaw\" gives 1 deltas for 3 vertices; it is left out"),
               std::string::npos);
     std::vector<Vec3> p, n;
     BlendMorph(m, {100}, p, n);
@@ -94,11 +109,7 @@ TEST(Morph, DeltasOfTheWrongCountLeaveTheShapeFlatAndSaySo) {
 }
 
 TEST(Morph, BadShapesAreReportedWithTheirPlace) {
-    struct Case {
-        const char* text;
-        const char* pointer;
-        const char* reason;
-    } cases[] = {
+    const testing::DataProblemCase cases[] = {
         {R"({"move": [1, 0, 0]})", "", "expected an array of blend shapes, found an object"},
         {R"([{"mvoe": [1, 0, 0]}])", "/0/mvoe", "unknown key 'mvoe'"},
         {R"([{"select": {"above": 0, "below": 1}}])", "/0/select", "give exactly one of"},
@@ -108,13 +119,7 @@ TEST(Morph, BadShapesAreReportedWithTheirPlace) {
         {R"([{"deltas": [[0, 0, 0]], "move": [1, 0, 0]}])", "/0/move", "take no deformation"},
         {R"([{"weight": "full"}])", "/0/weight", "expected a number, found a string"},
     };
-    for (const Case& c : cases) {
-        BlendShapeList shapes;
-        auto problems = Read(c.text, shapes);
-        ASSERT_EQ(problems.size(), 1u) << c.text;
-        EXPECT_EQ(problems[0].pointer, c.pointer) << c.text;
-        EXPECT_NE(problems[0].reason.find(c.reason), std::string::npos) << problems[0].reason;
-    }
+    for (const auto& c : cases) testing::ExpectOneProblem<BlendShapeList>(c);
 }
 
 }  // namespace

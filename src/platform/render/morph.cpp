@@ -115,9 +115,50 @@ void BlendShapeList::Read(const Json& v, std::vector<DataProblem>& problems) {
     }
 }
 
+namespace {
+
+// The deltas of `s` for the vertices `positions` (with their `normals`) at weight 100; false,
+// with flat deltas, when explicit deltas do not match the vertex count.
+bool ShapeDeltas(const BlendShape& s, const std::vector<Vec3>& positions,
+                 const std::vector<Vec3>& normals, std::vector<Vec3>& dp, std::vector<Vec3>& dn) {
+    const size_t n = positions.size();
+    dp.assign(n, Vec3(0));
+    dn.assign(n, Vec3(0));
+    if (!s.deltas.empty()) {
+        if (s.deltas.size() != n) return false;
+        dp = s.deltas;
+        return true;
+    }
+    Quat r = math::Euler(s.rotate);
+    Vec3 invScale(s.scale.x != 0 ? 1 / s.scale.x : 0, s.scale.y != 0 ? 1 / s.scale.y : 0,
+                  s.scale.z != 0 ? 1 / s.scale.z : 0);
+    for (size_t i = 0; i < n; ++i) {
+        float k = s.select.Strength(positions[i]);
+        if (k <= 0) continue;
+        Vec3 p = positions[i];
+        Vec3 moved = s.pivot + r * ((p - s.pivot) * s.scale) + s.move;
+        dp[i] = (moved - p) * k;
+        // Normals go through the inverse transpose of the deformation.
+        Vec3 nrm = r * (normals[i] * invScale);
+        float len = glm::length(nrm);
+        if (len > 1e-12f) dn[i] = (nrm / len - normals[i]) * k;
+    }
+    return true;
+}
+
+void Renormalise(std::vector<Vec3>& normals) {
+    for (Vec3& nrm : normals) {
+        float len = glm::length(nrm);
+        nrm = len > 1e-12f ? nrm / len : Vec3(0, 1, 0);
+    }
+}
+
+}  // namespace
+
 MorphMesh BuildMorphMesh(const std::vector<Vec3>& unitPositions,
                          const std::vector<Vec3>& unitNormals, std::vector<uint32_t> indices,
-                         Vec3 size, Vec3 offset, const BlendShapeList& shapes) {
+                         Vec3 size, Vec3 offset, const BlendShapeList& shapes,
+                         const BlendShapeList& base) {
     MorphMesh m;
     const size_t n = unitPositions.size();
     m.indices = std::move(indices);
@@ -128,37 +169,27 @@ MorphMesh BuildMorphMesh(const std::vector<Vec3>& unitPositions,
              size.z != 0 ? 1 / size.z : 0);
     for (size_t i = 0; i < n; ++i) {
         m.positions[i] = unitPositions[i] * size + offset;
-        Vec3 nrm = i < unitNormals.size() ? unitNormals[i] * inv : Vec3(0, 1, 0);
-        float len = glm::length(nrm);
-        m.normals[i] = len > 1e-12f ? nrm / len : Vec3(0, 1, 0);
+        m.normals[i] = i < unitNormals.size() ? unitNormals[i] * inv : Vec3(0, 1, 0);
+    }
+    Renormalise(m.normals);
+    auto tell = [&](const BlendShape& s) {
+        if (m.problem.empty())
+            m.problem = "blend shape \"" + s.name + "\" gives " + std::to_string(s.deltas.size()) +
+                        " deltas for " + std::to_string(n) + " vertices; it is left out";
+    };
+    std::vector<Vec3> dp, dn;
+    for (const BlendShape& s : base.shapes) {  // each in full, in order
+        if (!ShapeDeltas(s, m.positions, m.normals, dp, dn)) tell(s);
+        for (size_t i = 0; i < n; ++i) {
+            m.positions[i] += dp[i];
+            m.normals[i] += dn[i];
+        }
+        Renormalise(m.normals);
     }
     for (const BlendShape& s : shapes.shapes) {
-        std::vector<Vec3> dp(n, Vec3(0)), dn(n, Vec3(0));
-        if (!s.deltas.empty()) {
-            if (s.deltas.size() == n) {
-                dp = s.deltas;
-            } else if (m.problem.empty()) {
-                m.problem = "blend shape \"" + s.name + "\" gives " +
-                            std::to_string(s.deltas.size()) + " deltas for " + std::to_string(n) +
-                            " vertices; it is left flat";
-            }
-        } else {
-            Quat r = math::Euler(s.rotate);
-            Vec3 invScale(s.scale.x != 0 ? 1 / s.scale.x : 0, s.scale.y != 0 ? 1 / s.scale.y : 0,
-                          s.scale.z != 0 ? 1 / s.scale.z : 0);
-            for (size_t i = 0; i < n; ++i) {
-                float k = s.select.Strength(m.positions[i]);
-                if (k <= 0) continue;
-                Vec3 p = m.positions[i];
-                Vec3 moved = s.pivot + r * ((p - s.pivot) * s.scale) + s.move;
-                dp[i] = (moved - p) * k;
-                Vec3 nrm = r * (m.normals[i] * invScale);
-                float len = glm::length(nrm);
-                if (len > 1e-12f) dn[i] = (nrm / len - m.normals[i]) * k;
-            }
-        }
-        m.positionDeltas.push_back(std::move(dp));
-        m.normalDeltas.push_back(std::move(dn));
+        if (!ShapeDeltas(s, m.positions, m.normals, dp, dn)) tell(s);
+        m.positionDeltas.push_back(dp);
+        m.normalDeltas.push_back(dn);
     }
     return m;
 }
@@ -180,11 +211,7 @@ void BlendMorph(const MorphMesh& mesh, const std::vector<float>& weights,
             normals[i] += dn[i] * w;
         }
     }
-    if (!moved) return;
-    for (Vec3& nrm : normals) {
-        float len = glm::length(nrm);
-        nrm = len > 1e-12f ? nrm / len : Vec3(0, 1, 0);
-    }
+    if (moved) Renormalise(normals);
 }
 
 }  // namespace gobble

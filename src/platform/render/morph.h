@@ -60,10 +60,14 @@ struct MorphMesh {
     std::string problem;  // why a shape was left out (explicit deltas of the wrong count)
 };
 
-// Builds the base and the deltas from a unit primitive (vertices filling [-0.5, 0.5]^3).
+// Builds the base and the deltas from a unit primitive (vertices filling [-0.5, 0.5]^3): the
+// primitive times `size` plus `offset`, then every deformation of `base` in full, in order (to
+// shape the base itself: a mouth whose upper lip lies closed while its lower jaw hangs open);
+// the deltas of `shapes` are taken from that base.
 MorphMesh BuildMorphMesh(const std::vector<Vec3>& unitPositions,
                          const std::vector<Vec3>& unitNormals, std::vector<uint32_t> indices,
-                         Vec3 size, Vec3 offset, const BlendShapeList& shapes);
+                         Vec3 size, Vec3 offset, const BlendShapeList& shapes,
+                         const BlendShapeList& base = {});
 
 // The base plus every shape's deltas times its weight / 100 (weights clamped to 0 to 100; a
 // weight without a shape, or a shape without a weight, counts as 0). Normals are renormalised.

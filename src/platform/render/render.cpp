@@ -37,7 +37,7 @@ const MorphMesh& SkinnedMesh::Morph(const std::vector<Vec3>& unitPositions,
                                     const std::vector<uint32_t>& indices) const {
     if (!morph_ || morphShape_ != shape || morphSize_ != size || morphOffset_ != offset) {
         morph_ = std::make_unique<MorphMesh>(
-            BuildMorphMesh(unitPositions, unitNormals, indices, size, offset, blendShapes));
+            BuildMorphMesh(unitPositions, unitNormals, indices, size, offset, blendShapes, baseShapes));
         morphShape_ = shape;
         morphSize_ = size;
         morphOffset_ = offset;
@@ -53,6 +53,7 @@ void SkinnedMesh::Describe(TypeInfo<SkinnedMesh>& t) {
     t.Field("castShadows", static_cast<bool SkinnedMesh::*>(&SkinnedMesh::castShadows));
     t.Field("receiveShadows", static_cast<bool SkinnedMesh::*>(&SkinnedMesh::receiveShadows));
     t.Field("blendShapes", &SkinnedMesh::blendShapes);
+    t.Field("baseShapes", &SkinnedMesh::baseShapes);
 }
 
 void Animator::Bind() {

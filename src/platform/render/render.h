@@ -30,12 +30,14 @@ class MeshRenderer : public Component {
 };
 
 // A mesh with blend shapes (morph targets), weights 0 to 100. Its base vertices are the
-// primitive `shape` in the mesh's local units (sized by `size`, moved by `offset`); each blend
+// primitive `shape` in the mesh's local units (sized by `size`, moved by `offset`, then
+// deformed by `baseShapes`); each blend
 // shape moves every vertex by its own delta times weight / 100 (see morph.h for how content
 // describes the shapes). Headless runs never build the vertices: only a drawer asks for them.
 class SkinnedMesh : public MeshRenderer {
   public:
     BlendShapeList blendShapes;
+    BlendShapeList baseShapes;   // deformations that shape the base itself, applied in full
     std::vector<float> weights;  // one per blend shape; from each shape's "weight" at wake-up
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
