@@ -59,7 +59,7 @@ void BlendVertices(const SkinnedMesh& mesh, std::vector<MeshData::Vertex>& out) 
     MeshData unit = UnitShape(mesh);
     std::vector<Vec3> positions, normals;
     const MorphMesh& morph = MorphOf(mesh, unit, positions, normals);
-    BlendMorph(morph, mesh.weights, positions, normals);
+    BlendMorph(morph, mesh.weightSource().weights, positions, normals);
     Interleave(positions, normals, out);
 }
 
@@ -67,10 +67,11 @@ const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
     Entry& e = entries_[&mesh];
     if (e.gpu && e.owner != mesh.handle()) e = Entry{};  // another component at this address
     e.seen = true;
-    if (e.gpu && e.weightChanges == mesh.weightChanges()) return e.gpu.get();
+    const SkinnedMesh& weights = mesh.weightSource();
+    if (e.gpu && e.weightChanges == weights.weightChanges()) return e.gpu.get();
     if (!e.gpu) e.unit = UnitShape(mesh);
     const MorphMesh& morph = MorphOf(mesh, e.unit, unitPositions_, unitNormals_);
-    BlendMorph(morph, mesh.weights, positions_, normals_);
+    BlendMorph(morph, weights.weights, positions_, normals_);
     Interleave(positions_, normals_, e.vertices);
     if (!e.gpu) {
         MeshData data;
@@ -81,7 +82,7 @@ const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
     } else {
         UpdateVertices(*e.gpu, e.vertices.data(), e.vertices.size());
     }
-    e.weightChanges = mesh.weightChanges();
+    e.weightChanges = weights.weightChanges();
     return e.gpu.get();
 }
 

@@ -18,8 +18,8 @@ namespace {
 // One eater as the scene builds it: a head with the face meshes, an eating animation on a
 // body under it, the two channels bound to the head, and a mouth stack with `food` items.
 struct EaterRig {
+    IntEvent openEaterMouth, eaterMultiplier;  // outlive the engine, whose listeners leave them
     Engine engine;
-    IntEvent openEaterMouth, eaterMultiplier;
     MouthAnimation* eater = nullptr;
     SkinnedMesh *mouth = nullptr, *eyeBall = nullptr, *eye = nullptr, *hair = nullptr;
     Animator* anim = nullptr;

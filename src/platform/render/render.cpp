@@ -26,6 +26,11 @@ float SkinnedMesh::GetBlendShapeWeight(int index) const {
     return index >= 0 && size_t(index) < weights.size() ? weights[size_t(index)] : 0;
 }
 
+const SkinnedMesh& SkinnedMesh::weightSource() const {
+    const SkinnedMesh* from = weightsFrom.get();
+    return from ? *from : *this;
+}
+
 void SkinnedMesh::Awake() {
     // Shapes without a weight from code start at the one content gives them.
     for (size_t i = weights.size(); i < blendShapes.shapes.size(); ++i)
@@ -54,6 +59,7 @@ void SkinnedMesh::Describe(TypeInfo<SkinnedMesh>& t) {
     t.Field("receiveShadows", static_cast<bool SkinnedMesh::*>(&SkinnedMesh::receiveShadows));
     t.Field("blendShapes", &SkinnedMesh::blendShapes);
     t.Field("baseShapes", &SkinnedMesh::baseShapes);
+    t.Field("weightsFrom", &SkinnedMesh::weightsFrom);
 }
 
 void Animator::Bind() {

@@ -39,10 +39,15 @@ class SkinnedMesh : public MeshRenderer {
     BlendShapeList blendShapes;
     BlendShapeList baseShapes;   // deformations that shape the base itself, applied in full
     std::vector<float> weights;  // one per blend shape; from each shape's "weight" at wake-up
+    // When set, the mesh is drawn with that mesh's weights instead of its own, so that parts of
+    // another colour (teeth, a tongue) deform with the mesh they belong to.
+    Ref<SkinnedMesh> weightsFrom;
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
     // Counts every change of a weight, so that a drawer blends again only when needed.
     uint64_t weightChanges() const { return weightChanges_; }
+    // The mesh whose weights this one is drawn with: `weightsFrom` when present, else itself.
+    const SkinnedMesh& weightSource() const;
 
     // The base and the deltas, built on first use from the unit primitive the drawer has for
     // `shape` (vertices filling [-0.5, 0.5]^3), and again whenever shape, size or offset change.
