@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "camera/camera.h"
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
 #include "level/level.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
         RegisterLevelTypes(r);
+        RegisterCameraTypes(r);
     });
 }
 

@@ -16,35 +16,31 @@ namespace {
 
 int Play(const Options& o) {
 #ifdef GOBBLE_HAS_DESKTOP
-    desktop::PlayCommand cmd;
-    std::vector<std::string> rest;
-    std::string error;
-    if (!desktop::ParsePlayArgs(o.playArgs, cmd, rest, error) || !rest.empty()) {
-        std::fprintf(stderr, "gobble play: %s\n(see 'gobble play --help')\n",
-                     rest.empty() ? error.c_str() : ("unknown option " + rest.front()).c_str());
-        return 2;
-    }
+    static_assert(desktop::kNoDisplayExit == kExitNoDisplay);
+    desktop::PlayOptions player;
+    player.width = o.play.width;
+    player.height = o.play.height;
+    player.autoplay = o.play.autoplay;
+    player.screenshotDir = o.play.screenshotDir;
+    player.exitAfter = o.play.exitAfter;
+    player.benchmarkFrames = o.play.benchmarkFrames;
+    player.contentDir = FindContent(o).string();
     desktop::ControllerHaptics haptics;
-    if (cmd.demoScene) {
+    if (o.play.demoScene) {
         Services services;
         services.haptics = &haptics;
         Engine engine(services, o.seed);
-        return desktop::RunPlayCommand(engine, o.playArgs);
+        return desktop::PlayDemoScene(engine, player, o.play.pile);
     }
-    cmd.options.contentDir = FindContent(o).string();
     Launch launch;
     if (int code = launch.Prepare(o, nullptr, &haptics); code != 0) return code;
-    if (!launch.Start(o.scene)) return 2;
-    int code = desktop::Play(launch.engine(), cmd.options);
-    if (launch.engine().frameCount() == 0) {
-        launch.Abandon();  // no frame ran: this was no session
-    } else {
-        launch.Quit();
-    }
+    if (!launch.Start(o.scene)) return kExitUsage;
+    int code = desktop::Play(launch.engine(), player);
+    launch.Quit();  // the one quit of this launch (none if no frame ran)
     return code;
 #else
     std::fputs("gobble: this build has no desktop player; try 'gobble simulate'\n", stderr);
-    return 2;
+    return kExitUsage;
 #endif
 }
 
@@ -54,11 +50,11 @@ int Run(const Options& o) {
     RegisterGameTypes();
     switch (o.command) {
         case Command::Help:
-            std::fputs(HelpText(o.helpFor).c_str(), stdout);
-            return 0;
+            std::fputs(o.helpText.c_str(), stdout);
+            return kExitOk;
         case Command::Version:
             std::printf("gobble %s\n", GOBBLE_VERSION);
-            return 0;
+            return kExitOk;
         case Command::Play:
             return Play(o);
         case Command::Simulate:
@@ -67,7 +63,7 @@ int Run(const Options& o) {
             return Validate(o);
         default:
             std::fputs("gobble: this command is not built yet\n", stderr);
-            return 1;
+            return kExitFailure;
     }
 }
 

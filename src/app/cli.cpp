@@ -1,7 +1,12 @@
 #include "app/cli.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 namespace gobble::app {
 
@@ -9,174 +14,264 @@ namespace {
 
 constexpr long kMaxFrames = 100'000'000;
 
-bool ParseInt(const std::string& s, long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+// Numbers are read in decimal only, the whole word, and must be finite: "0x10", "010" as
+// octal, "1e400", "nan" and "5s" are all refused rather than read as something else.
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = std::from_chars(s.data(), end, out, std::chars_format::general);
+    else
+        r = std::from_chars(s.data(), end, out, 10);
+    if (r.ec != std::errc() || r.ptr != end) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+    return true;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+// A numeric option in [lo, hi]; `what` describes the value in the error ("a frame count").
+template <class T, class Store>
+CLI::Option* AddNumber(CLI::App* app, const std::string& name, Store& out, T lo, T hi,
+                       const std::string& what, const std::string& unit,
+                       const std::string& description) {
+    return app
+        ->add_option_function<std::string>(
+            name,
+            [&out, name, lo, hi, what](const std::string& s) {
+                T v{};
+                if (!ParseNumber(s, v) || v < lo || v > hi)
+                    throw CLI::ValidationError(name + " wants " + what + ", not \"" + s + "\"");
+                out = v;
+            },
+            description)
+        ->type_name(unit);
+}
+
+CLI::Option* AddText(CLI::App* app, const std::string& name, std::optional<std::string>& out,
+                     const std::string& unit, const std::string& description) {
+    return app
+        ->add_option_function<std::string>(
+            name,
+            [&out, name, unit](const std::string& s) {
+                if (s.empty()) throw CLI::ValidationError(name + " wants a " + unit);
+                out = s;
+            },
+            description)
+        ->type_name(unit);
+}
+
+// A path given for a directory that exists but is something else is refused at once.
+std::string NotAFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))
+        return path + " is a file, not a directory";
+    return "";
+}
+
+void AddDataDir(CLI::App* app, Options& o, const std::string& description) {
+    AddText(app, "--data-dir", o.dataDir, "DIR", description)->check(NotAFile);
+}
+
+void AddContent(CLI::App* app, Options& o) {
+    AddText(app, "--content", o.contentDir, "DIR",
+            "the content folder (default: the one installed with the program)")
+        ->check(NotAFile);
+}
+
+void AddScene(CLI::App* app, Options& o, const std::string& description) {
+    AddNumber<int>(app, "--scene", o.scene, 0, 1000, "a scene index (0 or more)", "N",
+                   description);
+}
+
+const char* kExitCodes =
+    "Exit codes: 0 success, 1 runtime failure, 2 bad usage or bad content,\n"
+    "3 no display to open a window on (play).";
+
+// The whole command line, writing into `o` as it is parsed.
+std::unique_ptr<CLI::App> BuildApp(Options& o) {
+    auto app = std::make_unique<CLI::App>("Gobble Run: a 3D runner that piles food on your head.",
+                                          "gobble");
+    auto standard = [](CLI::App* a) {
+        a->set_help_flag("-h,--help", "print this help and exit");
+        a->set_version_flag("--version", std::string("gobble ") + GOBBLE_VERSION,
+                            "print the version and exit");
+    };
+    standard(app.get());
+    app->require_subcommand(1, 1);
+    app->footer(std::string("Without a command, gobble plays (gobble [play] [OPTIONS]).\n"
+                            "'gobble COMMAND --help' shows the options of a command; each takes\n"
+                            "--content DIR, the content folder (default: the one installed with "
+                            "the program).\n") +
+                kExitCodes);
+    app->get_formatter()->column_width(26);
+
+    CLI::App* play = app->add_subcommand("play", "play in a window (the default command)");
+    standard(play);
+    AddScene(play, o, "start at scene N instead of the stored level");
+    AddDataDir(play, o, "where the save lives (default: the player's own, see below)");
+    AddContent(play, o);
+    play->add_option_function<std::string>(
+            "--size",
+            [&o](const std::string& s) {
+                size_t x = s.find('x');
+                int w = 0, h = 0;
+                if (x == std::string::npos || !ParseNumber(s.substr(0, x), w) ||
+                    !ParseNumber(s.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 ||
+                    h > 16384)
+                    throw CLI::ValidationError("--size wants WxH with each side 64 to 16384, not \"" +
+                                               s + "\"");
+                o.play.width = w;
+                o.play.height = h;
+            },
+            "window size in pixels (default 540x960)")
+        ->type_name("WxH");
+    play->add_flag("--autoplay", o.play.autoplay,
+                   "a built-in player steers toward the food (fixed frame time)");
+    play->add_option_function<std::string>(
+            "--screenshot",
+            [&o](const std::string& s) {
+                if (s.empty()) throw CLI::ValidationError("--screenshot wants a DIR");
+                o.play.screenshotDir = s;
+            },
+            "save PNG screenshots (start, mid-run, end) in DIR")
+        ->type_name("DIR");
+    AddNumber<float>(play, "--exit-after", o.play.exitAfter, 0.0f, 1e7f, "seconds", "S",
+                     "quit after S seconds of game time");
+    AddNumber<int>(play, "--benchmark-frames", o.play.benchmarkFrames, 0, 1'000'000'000,
+                   "a frame count", "N", "run N frames as fast as possible, print the fps, quit");
+    play->add_flag("--demo-scene", o.play.demoScene, "play a small scene built in code");
+    AddNumber<int>(play, "--pile", o.play.pile, 0, 100'000, "a count up to 100000", "N",
+                   "with --demo-scene: N items already on the runner's head");
+    play->footer(std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
+                             "steer.\nThe save (prefs.db, analytics.jsonl) is kept in --data-dir, "
+                             "else\n$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
+                 kExitCodes);
+
+    CLI::App* sim = app->add_subcommand("simulate", "run headless and print a JSON summary");
+    standard(sim);
+    AddScene(sim, o, "go straight to scene N (default: launch as the game does)");
+    AddNumber<long>(sim, "--frames", o.frames, 0L, kMaxFrames, "a frame count", "N",
+                    "number of frames to run (default: 10 s worth)");
+    AddNumber<double>(sim, "--seconds", o.seconds, 0.0, 1e6, "a number of seconds up to 1000000",
+                      "S", "game time to run instead of a frame count");
+    AddNumber<double>(sim, "--dt", o.dt, 1e-4, 1.0, "a frame time from 0.0001 to 1 seconds", "S",
+                      "frame time in seconds (default 1/60)");
+    AddText(sim, "--input", o.inputFile, "FILE",
+            "pointer script: '<frame> down|move <x> <y>' or '<frame> up' a line")
+        ->check([](const std::string& s) {
+            std::error_code ec;
+            return std::filesystem::is_regular_file(s, ec) ? std::string()
+                                                           : s + " is not a readable file";
+        });
+    sim->add_flag("--bot", o.bot, "the built-in player steers instead of a script");
+    AddDataDir(sim, o, "where the save lives (default: a fresh temporary one)");
+    AddContent(sim, o);
+    AddNumber<unsigned long long>(sim, "--seed", o.seed, 0ULL, ~0ULL, "a number", "N",
+                                  "seed of the random source (default 1)");
+    sim->footer(std::string("Runs the game headless, frame by frame, and prints one JSON line at "
+                            "the end\n(scene, level, frames, outcome, stackHeight, score, "
+                            "runner). Without --data-dir\nthe run starts from a fresh save in a "
+                            "temporary folder, removed after it:\nno player's save is read or "
+                            "written.\n") +
+                kExitCodes);
+
+    CLI::App* val = app->add_subcommand("validate", "check content files");
+    standard(val);
+    AddContent(val, o);
+    val->add_option("PATH", o.files, "content files or folders (default: the whole content)")
+        ->type_name("");
+    val->footer(std::string("Checks content files (scenes, prefabs, channels.json, scenes.json, "
+                            "physics.json)\nand prints each problem as 'file: /json/pointer: "
+                            "reason'. A folder stands for\nevery .json file in it.\n") +
+                kExitCodes);
+    return app;
+}
+
+bool IsCommand(const std::string& word) {
+    return word == "play" || word == "simulate" || word == "validate";
+}
+
+// One line: the message, and where to read about the options.
+std::string UsageLine(const std::string& command, const std::string& message) {
+    std::string where = command.empty() ? "gobble" : "gobble " + command;
+    return where + ": " + message + " (see '" + where + " --help')";
 }
 
 }  // namespace
 
 std::string HelpText(Command command) {
+    Options o;
+    std::unique_ptr<CLI::App> app = BuildApp(o);
     switch (command) {
-        case Command::Play:
-            return "usage: gobble [play] [--scene N] [--data-dir DIR] [--size WxH]\n"
-                   "                    [--autoplay] [--screenshot DIR] [--exit-after S]\n"
-                   "                    [--benchmark-frames N] [--demo-scene [--pile N]]\n"
-                   "\n"
-                   "Opens the game in a window. Drag with the mouse (or a finger) to steer.\n"
-                   "\n"
-                   "  --scene N        start at scene N instead of the stored level\n"
-                   "  --data-dir DIR   where prefs.db and analytics.jsonl live\n"
-                   "                   (default $XDG_DATA_HOME/gobble-run or\n"
-                   "                   ~/.local/share/gobble-run)\n"
-                   "  --size WxH       window size in pixels (default 540x960)\n"
-                   "  --autoplay       a built-in player steers toward the food (fixed frame time)\n"
-                   "  --screenshot DIR save PNG screenshots at the start, mid-run and the end\n"
-                   "  --exit-after S   quit after S seconds of game time\n"
-                   "  --benchmark-frames N  run N frames as fast as possible, print the\n"
-                   "                   frames per second and quit\n"
-                   "  --demo-scene     play a small scene built in code (with --pile N items\n"
-                   "                   already on the runner's head)\n"
-                   "  --content DIR    the content folder (default ./content)\n"
-                   "\n"
-                   "Exits 2 when no display can be opened.\n";
-        case Command::Simulate:
-            return "usage: gobble simulate [--scene N] [--frames N | --seconds S] [--dt S]\n"
-                   "                       [--input FILE | --bot] [--data-dir DIR] [--seed N]\n"
-                   "\n"
-                   "Runs the game headless, frame by frame, and prints one JSON summary line\n"
-                   "at the end (scene, level, frames, outcome, stackHeight, score, runner).\n"
-                   "\n"
-                   "  --scene N        go straight to scene N (default: launch as the game does)\n"
-                   "  --frames N       number of frames to run (default: 10 s worth)\n"
-                   "  --seconds S      game time to run instead of a frame count\n"
-                   "  --dt S           frame time in seconds (default 1/60)\n"
-                   "  --input FILE     pointer script: '<frame> down <x> <y>', '<frame> move\n"
-                   "                   <x> <y>', '<frame> up', one per line; '#' comments\n"
-                   "  --bot            the built-in player steers instead of a script\n"
-                   "  --data-dir DIR   where prefs.db and analytics.jsonl live\n"
-                   "  --seed N         seed of the random source (default 1)\n";
-        case Command::Validate:
-            return "usage: gobble validate [--content DIR] FILE...\n"
-                   "\n"
-                   "Checks content files (scenes, prefabs, channels.json, scenes.json) and prints\n"
-                   "each problem as 'file: /json/pointer: reason'. Exits 2 if there is any.\n";
-        default:
-            return "usage: gobble [play] [options]       play in a window\n"
-                   "       gobble simulate [options]     run headless and print a summary\n"
-                   "       gobble validate FILE...       check content files\n"
-                   "       gobble --help | --version\n"
-                   "\n"
-                   "'gobble COMMAND --help' shows the options of a command.\n"
-                   "Exit codes: 0 success, 1 runtime failure, 2 bad usage or bad content.\n";
+        case Command::Play: return app->get_subcommand("play")->help("gobble");
+        case Command::Simulate: return app->get_subcommand("simulate")->help("gobble");
+        case Command::Validate: return app->get_subcommand("validate")->help("gobble");
+        default: return app->help();
     }
 }
 
-ParseResult Parse(const std::vector<std::string>& args) {
+ParseResult Parse(const std::vector<std::string>& given) {
+    std::vector<std::string> args = given;
+    // `gobble` alone, or options only, means `gobble play ...`.
+    if (args.empty() || (!IsCommand(args[0]) && !args[0].empty() && args[0][0] == '-' &&
+                         args[0] != "-h" && args[0] != "--help" && args[0] != "--version"))
+        args.insert(args.begin(), "play");
+    if (args[0] == "help") args[0] = "--help";
+    const std::string command = IsCommand(args[0]) ? args[0] : "";
+    if (command.empty() && args[0][0] != '-')
+        return {std::nullopt, UsageLine("", "unknown command '" + args[0] + "'")};
+
     Options o;
-    size_t i = 0;
-    if (i < args.size()) {
-        const std::string& first = args[i];
-        if (first == "play") {
-            o.command = Command::Play;
-            ++i;
-        } else if (first == "simulate") {
-            o.command = Command::Simulate;
-            ++i;
-        } else if (first == "validate") {
-            o.command = Command::Validate;
-            ++i;
-        } else if (first == "--help" || first == "-h" || first == "help") {
-            o.command = Command::Help;
-            o.helpFor = Command::Help;
-            return {o, ""};
-        } else if (first == "--version") {
-            o.command = Command::Version;
-            return {o, ""};
-        } else if (first.empty() || first[0] != '-') {
-            return {std::nullopt, "unknown command '" + first + "'"};
-        }
+    o.command = command == "play"       ? Command::Play
+                : command == "simulate" ? Command::Simulate
+                : command == "validate" ? Command::Validate
+                                        : Command::Help;
+    std::unique_ptr<CLI::App> app = BuildApp(o);
+    // CLI11 takes the words last to first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app->parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        o.helpText = command.empty() ? app->help() : app->get_subcommand(command)->help("gobble");
+        o.command = Command::Help;
+        return {o, ""};
+    } catch (const CLI::CallForAllHelp&) {
+        o.helpText = app->help();
+        o.command = Command::Help;
+        return {o, ""};
+    } catch (const CLI::CallForVersion&) {
+        o.command = Command::Version;
+        return {o, ""};
+    } catch (const CLI::ParseError& e) {
+        std::string message = e.what();
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        for (char& c : message)
+            if (c == '\n') c = ' ';
+        // "--frames: 1 required N missing" -> "--frames needs a value (N)"
+        if (size_t r = message.find(": 1 required "); r != std::string::npos &&
+                                                     message.size() > 8 &&
+                                                     message.ends_with(" missing"))
+            message = message.substr(0, r) + " needs a value (" +
+                      message.substr(r + 13, message.size() - 8 - (r + 13)) + ")";
+        if (size_t r = message.find(": At Most 1 required but received"); r != std::string::npos)
+            message = message.substr(0, r) + " is given more than once";
+        for (const char* extras : {"The following argument was not expected: ",
+                                   "The following arguments were not expected: "})
+            if (message.rfind(extras, 0) == 0)
+                message = "unknown argument '" + message.substr(std::strlen(extras)) + "'";
+        return {std::nullopt, UsageLine(command, message)};
     }
-    const Command command = o.command;
-    auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.helpFor = command;
-            o.command = Command::Help;
-            return {o, ""};
-        }
-        if (command == Command::Validate && a != "--content") {
-            if (!a.empty() && a[0] == '-') return fail("unknown option '" + a + "'");
-            o.files.push_back(a);
-            continue;
-        }
-        bool known = true;
-        if (a == "--scene") {
-            long n;
-            if (!value(v) || !ParseInt(v, n) || n < 0 || n > 1000)
-                return fail("--scene needs a scene index (0 or more)");
-            o.scene = int(n);
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
-            o.dataDir = v;
-        } else if (a == "--content") {
-            if (!value(v) || v.empty()) return fail("--content needs a directory");
-            o.contentDir = v;
-        } else if (command == Command::Play && a.size() > 2 && a[0] == '-') {
-            // The player's own options (and their values) are checked by the player.
-            o.playArgs.push_back(a);
-            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.playArgs.push_back(args[++i]);
-        } else if (command == Command::Simulate && a == "--frames") {
-            long n;
-            if (!value(v) || !ParseInt(v, n) || n < 0 || n > kMaxFrames)
-                return fail("--frames needs a frame count");
-            o.frames = n;
-        } else if (command == Command::Simulate && a == "--seconds") {
-            double s;
-            if (!value(v) || !ParseDouble(v, s) || s < 0 || s > 1e6)
-                return fail("--seconds needs a number of seconds");
-            o.seconds = s;
-        } else if (command == Command::Simulate && a == "--dt") {
-            double s;
-            if (!value(v) || !ParseDouble(v, s) || s <= 0 || s > 1)
-                return fail("--dt needs a frame time in seconds, above 0 and at most 1");
-            o.dt = s;
-        } else if (command == Command::Simulate && a == "--input") {
-            if (!value(v) || v.empty()) return fail("--input needs a file");
-            o.inputFile = v;
-        } else if (command == Command::Simulate && a == "--bot") {
-            o.bot = true;
-        } else if (command == Command::Simulate && a == "--seed") {
-            long n;
-            if (!value(v) || !ParseInt(v, n) || n < 0) return fail("--seed needs a number");
-            o.seed = static_cast<unsigned long long>(n);
-        } else {
-            known = false;
-        }
-        if (!known) return fail("unknown option '" + a + "'");
+    if (o.command == Command::Simulate) {
+        if (o.frames && o.seconds)
+            return {std::nullopt, UsageLine(command, "give --frames or --seconds, not both")};
+        if (o.inputFile && o.bot)
+            return {std::nullopt, UsageLine(command, "give --input or --bot, not both")};
+        const double seconds = o.seconds ? *o.seconds : 10.0;
+        if (!o.frames && seconds / o.dt > double(kMaxFrames))
+            return {std::nullopt,
+                    UsageLine(command, "--seconds over --dt makes too many frames (at most " +
+                                           std::to_string(kMaxFrames) + ")")};
     }
-    if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
-    if (o.inputFile && o.bot) return fail("give --input or --bot, not both");
-    if (!o.frames && (o.seconds ? *o.seconds : 10.0) / o.dt > double(kMaxFrames))
-        return fail("--seconds over --dt makes too many frames (at most 100000000)");
-    if (command == Command::Validate && o.files.empty()) return fail("validate needs files");
     return {o, ""};
 }
 

@@ -1,21 +1,39 @@
 #pragma once
-// The command line: parsing and help texts. Exit codes: 0 success, 1 runtime failure,
-// 2 bad usage or bad content.
+// The command line: one set of options per command, parsed by CLI11, and the help texts.
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace gobble::app {
 
+// What the process exits with. Scripts depend on these: tools/play falls back to a headless
+// run on kExitNoDisplay only.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;     // something went wrong while running
+inline constexpr int kExitUsage = 2;       // bad arguments or bad content
+inline constexpr int kExitNoDisplay = 3;   // `play`: no display to open a window on
+
 enum class Command { Play, Simulate, Validate, Help, Version };
+
+// The desktop player's own options (`gobble play`).
+struct PlaySettings {
+    int width = 540;  // window size in screen pixels
+    int height = 960;
+    bool autoplay = false;
+    std::string screenshotDir;
+    float exitAfter = 0;
+    int benchmarkFrames = 0;
+    bool demoScene = false;  // play the small scene built in code instead of the content
+    int pile = 0;            // items already on the demo runner's head
+};
 
 struct Options {
     Command command = Command::Play;
     std::optional<int> scene;
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
-    // play: the desktop player's own options, checked by the player
-    std::vector<std::string> playArgs;
+    // play
+    PlaySettings play;
     // simulate
     std::optional<long> frames;
     std::optional<double> seconds;
@@ -23,18 +41,23 @@ struct Options {
     std::optional<std::string> inputFile;
     bool bot = false;
     unsigned long long seed = 1;
-    // validate
+    // validate: files or folders; none means the whole content folder
     std::vector<std::string> files;
-    // help for this command
-    Command helpFor = Command::Help;
+    // Help: the text to print
+    std::string helpText;
 };
 
 struct ParseResult {
     std::optional<Options> options;
-    std::string error;  // set when options is empty
+    // When options is empty: one line naming the command and its --help, to print on stderr
+    // before exiting with kExitUsage.
+    std::string error;
 };
 
+// `args` are the words after the program name. Without a command (or with options only) the
+// command is `play`.
 ParseResult Parse(const std::vector<std::string>& args);
+// The --help text of a command (Command::Help: the overview of every command).
 std::string HelpText(Command command);
 
 }  // namespace gobble::app

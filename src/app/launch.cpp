@@ -1,8 +1,11 @@
 #include "app/launch.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <system_error>
 
+#include "app/load_error_scene.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "platform/content/content.h"
 #include "platform/haptics/null_haptics.h"
@@ -23,14 +26,28 @@ std::filesystem::path FindContent(const Options& o) {
     namespace fs = std::filesystem;
     if (o.contentDir) return *o.contentDir;
     std::error_code ec;
-    if (fs::exists("content/scenes.json", ec)) return "content";
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed: PREFIX/bin/gobble beside PREFIX/share/gobble-run/content.
+        fs::path installed = exe.parent_path().parent_path() / kInstalledContent;
+        if (fs::is_regular_file(installed / "scenes.json", ec)) return installed;
+        // A build tree: the content folder of the checkout the build folder is in.
         for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
              dir = dir.parent_path())
-            if (fs::exists(dir / "content" / "scenes.json", ec)) return dir / "content";
+            if (fs::is_regular_file(dir / "content" / "scenes.json", ec)) return dir / "content";
     }
     return "content";
+}
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+    if (!ec && ::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
@@ -38,7 +55,8 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
         dataDir_ = ResolveDataDir(o.dataDir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gobble: %s\n", e.what());
-        return 1;
+        // A --data-dir that cannot be one is a bad argument; no place for a default, a failure.
+        return o.dataDir ? kExitUsage : kExitFailure;
     }
     clock_ = std::make_unique<SystemClock>();
     prefs_ = std::make_unique<SqlitePreferenceStore>(dataDir_);
@@ -51,7 +69,7 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     std::vector<content::Problem> problems;
     std::unique_ptr<content::Content> c = content::Content::Open(FindContent(o), problems);
     for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
-    if (!c) return 2;
+    if (!c) return kExitUsage;
     content_ = std::move(c);
 
     Services services;
@@ -66,7 +84,7 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
         LoadPhysicsSettings((content_->root() / "physics.json").string(), physicsErrors);
     for (const auto& e : physicsErrors) std::fprintf(stderr, "%s\n", e.c_str());
     engine_->GetSubsystem<PhysicsWorld>().SetSettings(physics);
-    content::InstallSceneLoader(*engine_, content_);
+    content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene);
     return 0;
 }
 
@@ -83,6 +101,9 @@ bool Launch::Start(std::optional<int> scene) {
 void Launch::Quit() {
     if (quit_) return;
     quit_ = true;
+    // A launch that ran no frame opened no session (that happens in the first frame): there is
+    // nothing to close and nothing to save.
+    if (engine_->frameCount() == 0) return;
     engine_->ApplicationQuit();
     engine_->DestroyAllNow();
     prefs_->Save();

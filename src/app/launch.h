@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/cli.h"
 #include "platform/scene/scene.h"
@@ -22,10 +23,10 @@ public:
     int Prepare(const Options& options, PointerInput* pointer, Haptics* haptics = nullptr);
     // Loads `scene`, or scene 0 (the start scene, which goes on to the stored level).
     bool Start(std::optional<int> scene);
-    // The clean quit: the quit bookkeeping, the scene goes (adding its play time), a last save.
+    // The clean quit, once per launch (later calls do nothing): the quit bookkeeping, the scene
+    // goes (adding its play time), a last save. A launch that ran no frame (no window could
+    // open, `simulate --frames 0`) opened no session, so nothing is bookkept or saved.
     void Quit();
-    // Gives up before the first frame (no window could open): nothing is bookkept or saved.
-    void Abandon() { quit_ = true; }
     Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -40,7 +41,26 @@ private:
     bool quit_ = false;
 };
 
-// The content folder: --content DIR, else ./content, else the one beside the build folder.
+// A fresh private folder under the system's temporary folder, removed with everything in it
+// when this goes: the data directory of runs that must not touch a player's save.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& prefix);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }  // empty if it could not be made
+
+private:
+    std::filesystem::path path_;
+};
+
+// Where an installed copy keeps its content, relative to the install prefix.
+inline constexpr const char* kInstalledContent = "share/gobble-run/content";
+
+// The content folder: --content DIR, else the one installed with the executable
+// (PREFIX/share/gobble-run/content beside PREFIX/bin/gobble), else the content folder of the
+// checkout the executable was built in, else ./content. The working directory does not matter.
 std::filesystem::path FindContent(const Options& options);
 
 }  // namespace gobble::app

@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     gobble::app::ParseResult parsed = gobble::app::Parse(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "gobble: %s\n(see 'gobble --help')\n", parsed.error.c_str());
-        return 2;
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return gobble::app::kExitUsage;
     }
     return gobble::app::Run(*parsed.options);
 }

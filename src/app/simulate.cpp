@@ -1,5 +1,6 @@
 #include "app/simulate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -41,7 +42,18 @@ T* FindInScene(Engine& engine) {
 
 }  // namespace
 
-int Simulate(const Options& o) {
+int Simulate(const Options& given) {
+    // Without --data-dir a run starts from a fresh save and leaves no trace.
+    Options o = given;
+    ScratchDir scratch("gobble-simulate");
+    if (!o.dataDir) {
+        if (scratch.path().empty()) {
+            std::fputs("gobble: cannot make a temporary data directory (give --data-dir DIR)\n",
+                       stderr);
+            return kExitFailure;
+        }
+        o.dataDir = scratch.path().string();
+    }
     std::unique_ptr<PointerInput> pointer;
     if (o.inputFile) {
         try {
@@ -106,18 +118,48 @@ int Simulate(const Options& o) {
 }
 
 int Validate(const Options& o) {
-    std::vector<std::filesystem::path> files(o.files.begin(), o.files.end());
-    std::filesystem::path root =
-        o.contentDir ? std::filesystem::path(*o.contentDir) : content::FindContentRoot(files[0]);
+    namespace fs = std::filesystem;
+    // A folder stands for every .json file in it and below; nothing named, the whole content.
+    std::vector<fs::path> files;
+    for (const std::string& name : o.files) {
+        std::error_code ec;
+        if (!fs::is_directory(name, ec)) {
+            files.emplace_back(name);
+            continue;
+        }
+        std::vector<fs::path> found;
+        for (auto it = fs::recursive_directory_iterator(name, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() == ".json")
+                found.push_back(it->path());
+        if (ec || found.empty()) {
+            std::fprintf(stderr, "gobble validate: %s: %s\n", name.c_str(),
+                         ec ? ec.message().c_str() : "no .json files in this folder");
+            return kExitUsage;
+        }
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    // The content the files belong to: --content, else the folder holding them, else the
+    // program's own.
+    fs::path root;
+    std::error_code ec;
+    if (!o.contentDir && !files.empty())
+        root = content::FindContentRoot(fs::is_directory(o.files[0], ec) ? fs::path(o.files[0]) / "-"
+                                                                         : files[0]);
+    if (root.empty() || !fs::is_regular_file(root / "scenes.json", ec)) root = FindContent(o);
     std::vector<content::Problem> problems = content::ValidateFiles(root, files);
     for (const auto& p : problems) std::printf("%s\n", p.ToString().c_str());
     if (!problems.empty()) {
         std::fprintf(stderr, "gobble: %zu problem%s\n", problems.size(),
                      problems.size() == 1 ? "" : "s");
-        return 2;
+        return kExitUsage;
     }
-    std::printf("ok: %zu file%s\n", files.size(), files.size() == 1 ? "" : "s");
-    return 0;
+    if (files.empty())
+        std::printf("ok: the content in %s\n", root.string().c_str());
+    else
+        std::printf("ok: %zu file%s\n", files.size(), files.size() == 1 ? "" : "s");
+    return kExitOk;
 }
 
 }  // namespace gobble::app

@@ -1,6 +1,7 @@
 #include "collecting/collect_item.h"
 
 #include "collecting/collectible.h"
+#include "collecting/sauce_item.h"
 #include "platform/physics/physics.h"
 #include "runner/player_controller.h"
 #include "stack_loss/unhinge.h"
@@ -22,6 +23,17 @@ void CollectItem::OnTriggerEnter(Collider& other) {
             food->PlayerIsCollided();
             item.transform().SetLocalScale(Vec3(1));  // undoes whatever the idle pulse reached
             runner->AddItemOnHead(item);
+        }
+        auto* sauce = item.GetComponent<SauceItem>();
+        if (sauce && !sauceCollected) {
+            sauceCollected = true;
+            if (ItemCollected) ItemCollected->Raise(1);
+            sauce->PlayerIsCollided();
+            runner->AddItemOnHead(item);  // a bottle keeps the scale its pulse had reached
+            // Only the three named bottles are judged; any other is just counted.
+            const std::string& name = item.name();
+            if (name == "Sauce1" || name == "Sauce2" || name == "Sauce3")
+                runner->SauceItemCollected(name);
         }
     }
     if (item.CompareTag("SBend")) enteredSBend = true;

@@ -6,9 +6,10 @@ namespace gobble {
 
 class PlayerController;
 
-// The runner's trigger: collects food lying on the track onto the pile, notes whether the
-// runner is inside an S-bend, ends the run at the finish line and fails the level at the
-// bounds of the play area.
+// The runner's trigger: collects food and the first sauce bottle lying on the track onto the
+// pile (a named bottle is judged against the sauce asked for), notes whether the runner is
+// inside an S-bend, ends the run at the finish line and fails the level at the bounds of the
+// play area.
 class CollectItem : public Component {
 public:
     Ref<PlayerController> playerController;

@@ -1,18 +1,11 @@
 #include "collecting/collectible.h"
 
+#include "collecting/item_motion.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
-#include "stack_loss/unhinge.h"
 
 namespace gobble {
-
-static constexpr float kSpinSeconds = 5.0f;   // one turn about the item's own y
-static constexpr float kPulseSeconds = 3.0f;  // each way
-static constexpr float kPulseFactor = 1.2f;
-static constexpr float kShrinkSeconds = 0.1f;
-static constexpr float kBounceSeconds = 1.0f;
-static constexpr float kBounceAmount = 1.1f;
 // The burger bottom's model is authored a hundredth of its size.
 static constexpr float kBurgerBottomScale = 100.0f;
 
@@ -54,43 +47,16 @@ void Collectible::Start() {
         const Choice& c = kChoices[kRandomPicks[engine().random().Range(0, 6)]];
         Show(this->*c.track, this->*c.onStack);
     }
-
-    tween::Options spin;
-    spin.duration = kSpinSeconds;
-    spin.ease = Ease::linear;
-    spin.loop = LoopType::loop;
-    tween::RotateBy(object(), Vec3(0, 1, 0), spin);
-    tween::Options pulse;
-    pulse.duration = kPulseSeconds;
-    pulse.ease = Ease::easeInOutCubic;
-    pulse.loop = LoopType::pingPong;
-    tween::ScaleBy(object(), Vec3(kPulseFactor), pulse);
+    StartIdleMotion(object());
 }
 
 void Collectible::Update(float dt) {
-    if (!disappear) return;
-    const Transform* point = mouth.get();
-    if (!point) return;
-    if (transform().position().y <= point->position().y)
+    if (disappear && SunkToMouth(transform(), mouth.get()))
         if (SceneObject* shape = activeCollectible.get()) shape->SetActive(false);
 }
 
 void Collectible::OnTriggerEnter(Collider& other) {
-    SceneObject& hazard = other.object();
-    // Three independent tests; an item still on the track has no Unhinge and only gets the
-    // flag and the pulse.
-    if (hazard.CompareTag("Obstacles") && !isUnhinged) {
-        engine().haptics().Pop();
-        isUnhinged = true;
-        if (auto* unhinge = GetComponent<Unhinge>()) unhinge->UnhingeItem();
-    }
-    if (hazard.CompareTag("BottomObstacles") && !isUnhinged) {
-        engine().haptics().Pop();
-        isUnhinged = true;
-        if (auto* unhinge = GetComponent<Unhinge>()) unhinge->UnhingeBelowItem();
-    }
-    if (hazard.CompareTag("StealingHands"))
-        if (auto* unhinge = GetComponent<Unhinge>()) unhinge->StealingFood(&hazard);
+    HazardContact(object(), isUnhinged, other.object(), /*pulse=*/true);
 }
 
 void Collectible::PlayerIsCollided() {
@@ -144,18 +110,14 @@ void Collectible::ShapeOfItemCcollected() {
 Sequence Collectible::StackAnimation(Ref<SceneObject> item1, Ref<SceneObject> item2,
                                      bool conversion) {
     if (conversion) {
-        if (SceneObject* shape = item1.get()) {
-            tween::Options shrink;  // the tween layer's default ease, easeOutExpo
-            shrink.duration = kShrinkSeconds;
-            tween::ScaleTo(*shape, Vec3(0), shrink);
-        }
+        if (SceneObject* shape = item1.get()) ShrinkShape(*shape);
     }
-    co_await Wait(kShrinkSeconds);
+    co_await Wait(kPickupShrinkSeconds);
     if (conversion) {
         if (SceneObject* shape = item1.get()) shape->SetActive(false);
         if (SceneObject* shape = item2.get()) shape->SetActive(true);
     }
-    tween::PunchScale(object(), Vec3(kBounceAmount), kBounceSeconds);
+    Bounce(object());
 }
 
 void Collectible::Describe(TypeInfo<Collectible>& t) {

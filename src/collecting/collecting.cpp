@@ -5,6 +5,9 @@ namespace gobble {
 void RegisterCollectingTypes(Registry& r) {
     r.Register<CollectItem>("CollectItem");
     r.Register<Collectible>("Collectible");
+    r.Register<SauceTrigger>("SauceTrigger");
+    r.Register<SauceImage>("SauceImage");
+    r.Register<SauceItem>("SauceItem");
 }
 
 }  // namespace gobble

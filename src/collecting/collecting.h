@@ -1,12 +1,15 @@
 #pragma once
-// The runner's trigger and the food items.
+// The runner's trigger, the food items and the sauce choice.
 #include "collecting/collect_item.h"
 #include "collecting/collectible.h"
+#include "collecting/sauce_image.h"
+#include "collecting/sauce_item.h"
+#include "collecting/sauce_trigger.h"
 #include "platform/scene/registry.h"
 
 namespace gobble {
 
-// Registers CollectItem and Collectible.
+// Registers CollectItem, Collectible, SauceTrigger, SauceImage and SauceItem.
 void RegisterCollectingTypes(Registry& r);
 
 }  // namespace gobble

@@ -30,27 +30,20 @@ struct PlayOptions {
     std::string contentDir = "content";
 };
 
-// Opens the window and plays the engine's current scene until the window is closed (returns 0
-// after engine.ApplicationQuit(); the caller saves the store) or the run limits of `options`
-// are reached (also 0). Without a usable display it prints one line and returns 2; with a
-// failure while running (a screenshot that cannot be written) it returns 1.
+// What Play returns when there is no display to open a window on (no DISPLAY, only a
+// windowless video driver, no OpenGL 3.3 context): scripts fall back to a headless run on it.
+inline constexpr int kNoDisplayExit = 3;
+
+// Opens the window and plays the engine's current scene until the window is closed or the run
+// limits of `options` are reached; returns 0. The application quit (its bookkeeping and the last
+// save) is the caller's, once per launch. Without a usable display it prints one line and
+// returns kNoDisplayExit; with a failure while running (a screenshot that cannot be written, a
+// renderer that cannot start) it returns 1.
 // The caller has set up the engine: services, scene loader, first scene loaded.
 int Play(Engine& engine, const PlayOptions& options);
 
-// Parses the player's own flags out of `args` (the words after "play"):
-//   --size WxH  --autoplay  --screenshot DIR  --exit-after S  --benchmark-frames N
-//   --content DIR  --demo-scene  --pile N
-// Words it does not know are left in `rest` in order. False with `error` set on a bad value.
-struct PlayCommand {
-    PlayOptions options;
-    bool demoScene = false;  // play the built-in test scene instead of the loaded one
-    int pile = 0;            // items piled on the demo runner's head from the start
-};
-bool ParsePlayArgs(const std::vector<std::string>& args, PlayCommand& out,
-                   std::vector<std::string>& rest, std::string& error);
-
-// `gobble play` after the caller's own flags: parses `args` as above (an unknown word is a
-// usage error, exit 2), builds the demo scene when asked, and plays.
-int RunPlayCommand(Engine& engine, const std::vector<std::string>& args);
+// `gobble play --demo-scene`: builds the small scene made in code (`pile` items on the runner's
+// head), plays it, and quits the application when a frame ran.
+int PlayDemoScene(Engine& engine, const PlayOptions& options, int pile);
 
 }  // namespace gobble::desktop

@@ -59,7 +59,7 @@ struct Session {
 
 int NoDisplay(const char* what) {
     std::fprintf(stderr, "gobble: no display to play on (%s: %s)\n", what, SDL_GetError());
-    return 2;
+    return kNoDisplayExit;
 }
 
 bool EnvSet(const char* name) {
@@ -95,7 +95,7 @@ int Play(Engine& engine, const PlayOptions& options) {
     if (!DisplayAvailable()) {
         std::fprintf(
             stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
-        return 2;
+        return kNoDisplayExit;
     }
 #if defined(__linux__) || defined(__FreeBSD__)
     // Try only the kind of display there is: probing the other one prints its own complaints.
@@ -112,7 +112,7 @@ int Play(Engine& engine, const PlayOptions& options) {
     if (!EnvSet("SDL_VIDEODRIVER") && driver &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
         std::fprintf(stderr, "gobble: no display to play on (only the %s video driver)\n", driver);
-        return 2;
+        return kNoDisplayExit;
     }
     if (TTF_Init() != 0) return NoDisplay("fonts");
     session.ttf = true;
@@ -138,7 +138,7 @@ int Play(Engine& engine, const PlayOptions& options) {
     std::string error;
     if (!renderer->Init(error) || !hud->Init(options.contentDir, error)) {
         std::fprintf(stderr, "gobble: the renderer could not start: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
 
     const bool fixedStep = options.autoplay || options.benchmarkFrames > 0;
@@ -156,12 +156,18 @@ int Play(Engine& engine, const PlayOptions& options) {
 
     SdlPointerInput mouse;
     AutoplayPointer autoplay(engine, Vec2(float(width), float(height)));
-    int winW = width, winH = height;
-    SDL_GetWindowSize(session.window, &winW, &winH);
-    mouse.SetWindowSize(winW, winH);
+    // The pointer's positions are drawable pixels, as everything the game and the HUD measure.
+    int dw = 0, dh = 0;  // drawable size in pixels
+    auto sizeChanged = [&] {
+        int winW = width, winH = height;
+        SDL_GetWindowSize(session.window, &winW, &winH);
+        SDL_GL_GetDrawableSize(session.window, &dw, &dh);
+        mouse.SetWindowSize(winW, winH, dw, dh);
+    };
+    sizeChanged();
     // A press on a HUD button clicks it and is kept from the game's steering.
     mouse.SetPressFilter([&](Vec2 p) {
-        UiButton* b = hud->ButtonAt(engine, p, winW, winH);
+        UiButton* b = hud->ButtonAt(engine, p, dw, dh);
         if (b) b->Click();
         return b != nullptr;
     });
@@ -188,7 +194,6 @@ int Play(Engine& engine, const PlayOptions& options) {
     double lastAutoClick = -10;
     int frames = 0;
     bool paused = false, quit = false, first = true;
-    int dw = 0, dh = 0;  // drawable size in pixels
 
     while (true) {
         SDL_Event e;
@@ -197,10 +202,7 @@ int Play(Engine& engine, const PlayOptions& options) {
                 quit = true;
             } else if (e.type == SDL_WINDOWEVENT) {
                 Uint8 w = e.window.event;
-                if (w == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    SDL_GetWindowSize(session.window, &winW, &winH);
-                    mouse.SetWindowSize(winW, winH);
-                }
+                if (w == SDL_WINDOWEVENT_SIZE_CHANGED) sizeChanged();
                 if (w == SDL_WINDOWEVENT_FOCUS_LOST) mouse.CancelPress();
                 // Unattended runs ignore focus so that they repeat exactly.
                 if (fixedStep) continue;
@@ -219,7 +221,7 @@ int Play(Engine& engine, const PlayOptions& options) {
             }
         }
 
-        SDL_GL_GetDrawableSize(session.window, &dw, &dh);
+        sizeChanged();
         if (quit) {
             // One last picture of the final frame for a run that was closed by hand.
             if (!options.screenshotDir.empty() && !shots[2].taken) {
@@ -292,7 +294,6 @@ int Play(Engine& engine, const PlayOptions& options) {
             1000 * drawSeconds / measured, 1000 * swapSeconds / measured, renderer->drawCalls());
     }
 
-    engine.ApplicationQuit();
     engine.SetPointerInput(nullptr);  // the pointers here go with this call
     hud.reset();
     renderer.reset();

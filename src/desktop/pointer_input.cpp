@@ -4,9 +4,19 @@
 
 namespace gobble::desktop {
 
-void SdlPointerInput::SetWindowSize(int width, int height) {
-    width_ = width > 0 ? width : 1;
-    height_ = height > 0 ? height : 1;
+void SdlPointerInput::SetWindowSize(int pointsWide, int pointsHigh, int pixelsWide,
+                                    int pixelsHigh) {
+    pointsWide_ = pointsWide > 0 ? pointsWide : 1;
+    pointsHigh_ = pointsHigh > 0 ? pointsHigh : 1;
+    // An unknown drawable size is taken as one pixel a point.
+    pixelsWide_ = pixelsWide > 0 ? pixelsWide : pointsWide_;
+    pixelsHigh_ = pixelsHigh > 0 ? pixelsHigh : pointsHigh_;
+}
+
+Vec2 SdlPointerInput::FromPoint(float x, float y) const {
+    const float sx = float(pixelsWide_) / float(pointsWide_);
+    const float sy = float(pixelsHigh_) / float(pointsHigh_);
+    return Vec2(x * sx, (float(pointsHigh_) - y) * sy);
 }
 
 void SdlPointerInput::Press(Source source, int64_t id, Vec2 position) {
@@ -51,22 +61,22 @@ bool SdlPointerInput::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return true;
-            Press(Source::Mouse, 0, FromTop(float(e.button.x), float(e.button.y)));
+            Press(Source::Mouse, 0, FromPoint(float(e.button.x), float(e.button.y)));
             return true;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return true;
-            Release(Source::Mouse, 0, FromTop(float(e.button.x), float(e.button.y)));
+            Release(Source::Mouse, 0, FromPoint(float(e.button.x), float(e.button.y)));
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-            Move(Source::Mouse, 0, FromTop(float(e.motion.x), float(e.motion.y)));
+            Move(Source::Mouse, 0, FromPoint(float(e.motion.x), float(e.motion.y)));
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
-            Vec2 p = FromTop(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
+            Vec2 p = FromPoint(e.tfinger.x * float(pointsWide_), e.tfinger.y * float(pointsHigh_));
             int64_t id = int64_t(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN)
                 Press(Source::Finger, id, p);

@@ -1,7 +1,8 @@
 #pragma once
 // The primary pointer from SDL: the mouse's left button, or the first finger on a touch screen
-// (whichever began first; the other is ignored until it ends). Positions are window pixels with
-// the origin at the bottom-left corner. A press that the HUD takes (a button) is not seen by the
+// (whichever began first; the other is ignored until it ends). Positions are drawable pixels
+// with the origin at the bottom-left corner: SDL reports the mouse in window points, which on a
+// HiDPI screen are fewer than the pixels drawn, and fingers as fractions of the window. A press that the HUD takes (a button) is not seen by the
 // game at all: no hold, no movement, no release.
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,8 @@ class SdlPointerInput : public PointerInput {
     // Asked on every new press with its position; true means the HUD took the press.
     using PressFilter = std::function<bool(Vec2 position)>;
     void SetPressFilter(PressFilter filter) { filter_ = std::move(filter); }
-    void SetWindowSize(int width, int height);
+    // The window's size in points (as SDL reports the mouse) and its drawable size in pixels.
+    void SetWindowSize(int pointsWide, int pointsHigh, int pixelsWide, int pixelsHigh);
 
     // Feeds one SDL event; true when it was a pointer event.
     bool HandleEvent(const SDL_Event& event);
@@ -33,10 +35,11 @@ class SdlPointerInput : public PointerInput {
     void CancelPress();
 
   private:
-    Vec2 FromTop(float x, float y) const { return Vec2(x, float(height_) - y); }
+    // A window point (origin top-left) as a drawable pixel (origin bottom-left).
+    Vec2 FromPoint(float x, float y) const;
 
     PressFilter filter_;
-    int width_ = 1, height_ = 1;
+    int pointsWide_ = 1, pointsHigh_ = 1, pixelsWide_ = 1, pixelsHigh_ = 1;
     Source source_ = Source::None;
     int64_t id_ = 0;
     bool taken_ = false;  // the current press belongs to the HUD

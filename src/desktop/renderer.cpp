@@ -25,12 +25,14 @@ Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
 }
 
 const Camera* FindActiveCamera(const Engine& engine) {
+    const Camera* best = nullptr;
     for (const auto& o : engine.objects()) {
         if (o->destroyPending()) continue;
         auto* cam = o->GetComponent<Camera>();
-        if (cam && cam->enabled() && o->activeInHierarchy()) return cam;
+        if (cam && cam->enabled() && o->activeInHierarchy() && (!best || cam->depth > best->depth))
+            best = cam;
     }
-    return nullptr;
+    return best;
 }
 
 Mat4 CameraView(const Transform& camera) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "collecting/collectible.h"
+#include "collecting/sauce_item.h"
 #include "platform/physics/physics.h"
 #include "runner/player_controller.h"
 #include "runner/restore_position.h"
@@ -128,6 +129,7 @@ RigidBody& Unhinge::BodyOf(SceneObject& item) {
 
 void Unhinge::UnhingeCore(SceneObject& item, Vec3 playerVelocity) {
     if (auto* food = item.GetComponent<Collectible>()) food->isUnhinged = true;
+    if (auto* sauce = item.GetComponent<SauceItem>()) sauce->isUnhinged = true;
     if (auto* link = item.GetComponent<StackItem>()) link->CloseTheBrokenLink();
     item.SetTag("Untagged");  // it can no longer be collected
     Transform* fallen = nullptr;

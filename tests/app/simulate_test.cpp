@@ -11,30 +11,15 @@
 #include <vector>
 
 #include "platform/storage/sqlite_preference_store.h"
+#include "support/run_gobble.h"
 
 namespace gobble {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-RunResult RunGobble(const std::string& args) {
-    std::string cmd = std::string("cd '") + GOBBLE_SOURCE_DIR + "' && '" + GOBBLE_BINARY + "' " +
-                      args + " 2>/dev/null";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using testing::RunGobble;
+using testing::RunResult;
 
 nlohmann::json LastLine(const std::string& out) {
     size_t end = out.find_last_not_of('\n');
@@ -124,16 +109,10 @@ TEST_F(SimulateTest, BotCollectsFoodAndRunsRepeatably) {
 TEST_F(SimulateTest, BadInputFileNamesTheLine) {
     fs::path input = dir / "bad.txt";
     std::ofstream(input) << "1 down 10 10\n2 jump\n";
-    std::string cmd = std::string("cd '") + GOBBLE_SOURCE_DIR + "' && '" + GOBBLE_BINARY +
-                      "' simulate --input '" + input.string() + "' --data-dir '" +
-                      dir.string() + "' 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    RunResult r = RunGobble("simulate --input '" + input.string() + "' --data-dir '" +
+                                dir.string() + "'",
+                            true);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find("bad.txt:2:"), std::string::npos) << r.out;
 }
 

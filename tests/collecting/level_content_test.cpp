@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "camera/camera.h"
 #include "collecting/collecting.h"
 #include "game_types.h"
 #include "platform/content/content.h"
@@ -118,6 +119,46 @@ TEST_P(WeaveThroughLevel, CollectsFoodUpToTheFinish) {
     EXPECT_GE(level.collected, c.minCollected);
     EXPECT_GT(level.runner->stackHeight, 0);
     EXPECT_EQ(level.runner->stackHeight < level.collected, c.losesSome);
+}
+
+// The camera rig keeps the runner in view from behind and above, and at the finish both its
+// parts turn to the pile's top item. On the way the level asks for a sauce.
+TEST_P(WeaveThroughLevel, CameraRigFollowsAndTheLevelAsksForASauce) {
+    const PlayCase& c = GetParam();
+    PlayedLevel level(c.scene, "inputs/weave.txt");
+    SceneObject* rig = level.engine->Find("CameraRig");
+    ASSERT_NE(rig, nullptr);
+    auto* rigFollow = rig->GetComponent<CameraParentFollow>();
+    auto* camera = rig->Find("Camera")->GetComponent<CameraFollow>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(rigFollow, nullptr);
+
+    level.Play(300);
+    const Vec3 runner = level.runner->playerMain->transform().position();
+    const Vec3 seen = camera->transform().position();
+    EXPECT_GT(runner.z - seen.z, 3.0f);
+    EXPECT_LT(runner.z - seen.z, 15.0f);
+    EXPECT_GT(seen.y - runner.y, 2.0f);
+    EXPECT_FALSE(level.runner->activeSauceImage.empty());
+
+    SceneObject* announced = nullptr;
+    level.engine->assets()
+        .FindAs<SceneObjectEvent>("ChangeCameraTarget")
+        ->AddListener({&announced, [](void* out, SceneObject* const& o) {
+                           *static_cast<SceneObject**>(out) = o;
+                       }});
+    level.Play(1020);
+    ASSERT_TRUE(level.trigger->finishLineReached);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(rigFollow->target.get(), &announced->transform());
+    // The camera follows the same item, until the finale's final mouth takes it on to mouth 4.
+    const PlayerController& r = *level.runner;
+    if (camera->target.get() == &announced->transform()) {
+        EXPECT_FLOAT_EQ(camera->initialOffset.z, -40);
+    } else {
+        ASSERT_TRUE(r.mouth4);
+        EXPECT_EQ(camera->target.get(), &r.mouth4->transform());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WeaveThroughLevel,

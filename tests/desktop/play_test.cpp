@@ -32,7 +32,7 @@ TEST(Play, RunsTheSceneForTheGameTimeAskedAndWritesScreenshots) {
     ASSERT_EQ(Play(engine, options), 0);
     EXPECT_EQ(engine.frameCount(), 60u) << "autoplay steps a fixed 1/60 s";
     EXPECT_NEAR(engine.time(), 1.0, 1e-3);
-    EXPECT_EQ(probe.quits, 1);
+    EXPECT_EQ(probe.quits, 0) << "the application quit is the launch's, once";
     for (const char* name : {"start.png", "mid.png", "end.png"})
         EXPECT_GT(fs::file_size(dir / name), 1000u) << name;
     fs::remove_all(dir);

@@ -1,5 +1,6 @@
 #include "desktop/pointer_input.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace gobble::desktop {
@@ -84,6 +85,43 @@ TEST(SdlPointer, APressTakenByTheHudNeverReachesTheGame) {
     p.Press(Source::Mouse, 0, Vec2(300, 400));
     EXPECT_TRUE(p.Sample().held);
     EXPECT_EQ(asked, 2);
+}
+
+// On a HiDPI screen SDL reports the mouse in window points and fingers as fractions of the
+// window; the game measures in drawable pixels from the bottom-left.
+TEST(SdlPointer, PositionsAreDrawablePixels) {
+    struct Case {
+        int pointsW, pointsH, pixelsW, pixelsH;
+        Vec2 mouse, expectMouse;    // window point (from the top), drawable pixel
+        Vec2 finger, expectFinger;  // fraction of the window, drawable pixel
+    } cases[] = {
+        {540, 960, 540, 960, {100, 200}, {100, 760}, {0.5f, 0.25f}, {270, 720}},
+        {540, 960, 1080, 1920, {100, 200}, {200, 1520}, {0.5f, 0.25f}, {540, 1440}},
+        {400, 800, 600, 1200, {10, 0}, {15, 1200}, {1, 1}, {600, 0}},
+    };
+    for (const Case& c : cases) {
+        SdlPointerInput p;
+        p.SetWindowSize(c.pointsW, c.pointsH, c.pixelsW, c.pixelsH);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(c.mouse.x);
+        e.button.y = int(c.mouse.y);
+        ASSERT_TRUE(p.HandleEvent(e));
+        EXPECT_EQ(p.Sample().position, c.expectMouse) << c.pixelsW;
+        e.type = SDL_MOUSEBUTTONUP;
+        p.HandleEvent(e);
+        p.Sample();
+
+        SDL_Event f{};
+        f.type = SDL_FINGERDOWN;
+        f.tfinger.touchId = 1;
+        f.tfinger.fingerId = 3;
+        f.tfinger.x = c.finger.x;
+        f.tfinger.y = c.finger.y;
+        ASSERT_TRUE(p.HandleEvent(f));
+        EXPECT_EQ(p.Sample().position, c.expectFinger) << c.pixelsW;
+    }
 }
 
 }  // namespace

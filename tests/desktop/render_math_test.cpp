@@ -101,6 +101,22 @@ TEST(CameraMath, OnlyACameraActiveInTheHierarchyCounts) {
     EXPECT_EQ(FindActiveCamera(engine), nullptr);
 }
 
+// A camera rig placed in a level whose runner still carries its own camera draws the view.
+TEST(CameraMath, TheDeepestCameraWinsAndTheFirstAmongEquals) {
+    Engine engine;
+    auto& runnerCamera = engine.CreateObject("runner camera").AddComponent<Camera>();
+    auto& other = engine.CreateObject("other").AddComponent<Camera>();
+    EXPECT_EQ(FindActiveCamera(engine), &runnerCamera);
+    auto& rigCamera = engine.CreateObject("rig camera").AddComponent<Camera>();
+    rigCamera.depth = 1;
+    EXPECT_EQ(FindActiveCamera(engine), &rigCamera);
+    rigCamera.SetEnabled(false);
+    EXPECT_EQ(FindActiveCamera(engine), &runnerCamera);
+    other.depth = -1;
+    runnerCamera.object().SetActive(false);
+    EXPECT_EQ(FindActiveCamera(engine), &other);
+}
+
 TEST(Canvas, FitsUniformlyAndCentres) {
     struct Case {
         int w, h;

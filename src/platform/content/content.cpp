@@ -406,13 +406,14 @@ std::vector<Problem> Content::ValidateAll() {
     return problems;
 }
 
-void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content) {
+void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFailure onFailure) {
     content->CreateAssets(engine);
-    engine.SetSceneLoader([content](Engine& e, int index) {
+    engine.SetSceneLoader([content, onFailure](Engine& e, int index) {
         std::vector<Problem> problems;
         bool ok = content->BuildScene(e, index, problems);
         for (const Problem& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
         if (!ok) std::fprintf(stderr, "scene %d was not loaded\n", index);
+        if (!ok && onFailure) onFailure(e, index, problems);
         return ok;
     });
 }

@@ -13,6 +13,7 @@
 // outside the content folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,8 +102,11 @@ class Content {
 };
 
 // Makes `engine` build its scenes from `content`: creates the assets now, and on every scene
-// load builds the scene, printing each problem on stderr.
-void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content);
+// load builds the scene, printing each problem on stderr. When a scene fails to load,
+// `onFailure` (if set) is called with its index and problems, on an engine without objects.
+using LoadFailure = std::function<void(Engine&, int index, const std::vector<Problem>&)>;
+void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content,
+                        LoadFailure onFailure = {});
 
 // `gobble validate FILE...`: opens the content at `root` and checks each file (each listed
 // once; with no files, everything). The problems of scenes.json and channels.json come first.

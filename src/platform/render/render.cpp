@@ -116,6 +116,7 @@ void Animator::Describe(TypeInfo<Animator>& t) {
 }
 
 void Camera::Describe(TypeInfo<Camera>& t) {
+    t.Field("depth", &Camera::depth);
     t.Field("fieldOfView", &Camera::fieldOfView);
     t.Field("nearClip", &Camera::nearClip);
     t.Field("farClip", &Camera::farClip);

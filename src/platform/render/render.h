@@ -85,8 +85,11 @@ class Animator : public Component {
     std::vector<Ref<Transform>> targets_;  // one per track; empty where the path named nothing
 };
 
+// The view is drawn from the active camera with the highest `depth`; among equals, the first
+// made. A level's camera rig sets a depth above the default, so it wins over any other camera.
 class Camera : public Component {
   public:
+    float depth = 0;
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 400;

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/scene/scene.h"
+
+namespace gobble {
+
+// A sauce bottle on the track, named "Sauce1", "Sauce2" or "Sauce3". It spins and pulses like
+// a food item; once collected it turns into applied sauce on the pile and from then on is
+// knocked off, stolen and fed like food, without the food's haptic pulse. At a mouth the
+// applied sauce hides once it has sunk to the mouth's height.
+class SauceItem : public Component {
+public:
+    Ref<SceneObject> sauceBottle;   // the shape on the track
+    Ref<SceneObject> appliedSauce;  // the shape on the pile, inactive until pickup
+    bool isUnhinged = false;        // being knocked off, or knocked off
+    Ref<Transform> mouth;           // the eater's mouth point the bottle sinks towards
+    bool disappear = false;
+
+    void Start() override;
+    void Update(float dt) override;
+    void OnTriggerEnter(Collider& other) override;
+
+    // Stops the idle motion and turns the bottle into applied sauce. The runner's trigger
+    // collects one bottle a level, so there is no latch here.
+    void PlayerIsCollided();
+    void StartDisappearingSauce(Transform* mouth);
+
+    static void Describe(TypeInfo<SauceItem>& t);
+
+private:
+    Sequence StackAnimation(Ref<SceneObject> item1, Ref<SceneObject> item2);
+};
+
+}  // namespace gobble
