@@ -4,6 +4,7 @@
 #include <string>
 
 #include "stack_loss/mouth_animation.h"
+#include "support/alloc_counter.h"
 #include "support/eater_showcase.h"
 
 namespace gobble::testing {
@@ -59,6 +60,17 @@ TEST(EaterPrefab, RestsClosedOpensOnItsOwnChannelAndChews) {
     float jaw = eater->mouth->GetBlendShapeWeight(0);
     show.engine.Step(1 / 60.0f);
     EXPECT_NE(eater->mouth->GetBlendShapeWeight(0), jaw) << "chewing";
+}
+
+// Chewing starts a sequence every stroke; their frames and states are recycled, so steady
+// frames of five chewing eaters take nothing from the heap.
+TEST(EaterPrefab, ChewingFramesAllocateNothing) {
+    EaterShowcase show(0, 0);
+    ASSERT_TRUE(show.built) << show.Problems();
+    RunFor(show.engine, 2.5f);  // chewing since 2 s; every kind of sequence has run once
+    AllocationScope scope;
+    RunFor(show.engine, 5);
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 }  // namespace
