@@ -1,6 +1,7 @@
 #include "desktop/morph_meshes.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 namespace gobble::desktop {
 namespace {
@@ -40,8 +41,9 @@ void Interleave(const std::vector<Vec3>& positions, const std::vector<Vec3>& nor
 }  // namespace
 
 bool IsMorphed(const MeshRenderer& mesh) {
-    auto* skinned = dynamic_cast<const SkinnedMesh*>(&mesh);
-    return skinned && !skinned->blendShapes.shapes.empty();
+    // Asked of every mesh every frame: an exact type test is cheaper than a dynamic_cast.
+    if (typeid(mesh) != typeid(SkinnedMesh)) return false;
+    return !static_cast<const SkinnedMesh&>(mesh).blendShapes.shapes.empty();
 }
 
 MeshData UnitShape(const SkinnedMesh& mesh) {

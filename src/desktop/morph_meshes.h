@@ -13,7 +13,9 @@
 namespace gobble::desktop {
 
 // Whether `mesh` is drawn through its morph targets (a skinned mesh with blend shapes); other
-// meshes are sized instances of a shared primitive.
+// meshes are sized instances of a shared primitive. A morphed mesh's vertices already carry its
+// size and offset (and its blend shapes may reach beyond them): its model matrix is the
+// object's world pose alone, and its bounds are those of its blended vertices.
 bool IsMorphed(const MeshRenderer& mesh);
 
 // The primitive of a skinned mesh's shape filling the unit box (an unknown shape is a box; a
