@@ -36,5 +36,28 @@ TEST(EaterLook, MouthOpensWideAndTheEyeShutsWithTheFace) {
         EXPECT_GT(Height(*m, {100}), 5 * Height(*m, {0})) << m->object().name() << " open at rest";
 }
 
+// Fed items vanish at MouthPoint's height: it sits in the opening of the open, tilted mouth.
+TEST(EaterLook, MouthPointLiesInTheOpenMouth) {
+    testing::EaterShowcase show(/*openAt=*/0, /*eatAt=*/100);
+    ASSERT_TRUE(show.built) << show.Problems();
+    for (int i = 0; i < 90; ++i) show.engine.Step(1 / 60.0f);  // open, head tilted back
+    auto* face = show.engine.Find("Eater2/Head")->GetComponent<MouthAnimation>();
+    ASSERT_TRUE(face);
+    SkinnedMesh& mouth = *face->mouth;
+    std::vector<MeshData::Vertex> v;
+    BlendVertices(mouth, v);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& x : v) {
+        Vec3 w = mouth.transform().TransformPoint(x.position);
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    Vec3 point = show.engine.Find("Eater2/MouthPoint")->transform().position();
+    Vec3 centre = (lo + hi) * 0.5f;
+    EXPECT_NEAR(point.x, centre.x, 0.05f);
+    EXPECT_NEAR(point.y, centre.y, 0.12f);
+    EXPECT_NEAR(point.z, centre.z, 0.12f);
+}
+
 }  // namespace
 }  // namespace gobble::desktop
