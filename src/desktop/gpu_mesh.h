@@ -13,6 +13,8 @@ namespace gobble::desktop {
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int count = 0;  // indices
+    const GpuMesh* coarse = this;  // the lighter level of detail (itself unless one is made)
+    std::unique_ptr<GpuMesh> coarseOwned;
     GpuMesh() = default;
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;

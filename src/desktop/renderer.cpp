@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/culling.h"
 #include "desktop/gl_util.h"
 #include "desktop/gpu_mesh.h"
 #include "desktop/mesh_builder.h"
@@ -212,7 +213,10 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
     }
     auto& slot = meshes_[key];
     if (!slot) {
-        slot = UploadMesh(BuildShape(key == "box" ? "box" : shape, aspect));
+        const std::string& built = key == "box" ? key : shape;
+        slot = UploadMesh(BuildShape(built, aspect));
+        slot->coarseOwned = UploadMesh(BuildShape(built, aspect, true));
+        slot->coarse = slot->coarseOwned.get();
     }
     return slot.get();
 }
@@ -224,6 +228,8 @@ void Renderer::Collect(const Engine& engine) {
         for (const auto& c : o->components()) {
             auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
             if (!mesh || !mesh->enabled()) continue;
+            CollectParts(o->transform(), *mesh);
+            if (mesh->shape.empty()) continue;  // only its parts
             if (IsMorphed(*mesh)) {
                 const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
                 items_.push_back({o->transform().localToWorld(), mesh->color, gpu,
@@ -240,6 +246,20 @@ void Renderer::Collect(const Engine& engine) {
     morphs_->Sweep();
 }
 
+// The primitives a merged model is made of, each at its own place in the object's space.
+void Renderer::CollectParts(const Transform& transform, const MeshRenderer& mesh) {
+    if (mesh.parts.empty()) return;
+    const Mat4 base = transform.localToWorld();
+    for (const MeshRenderer::Part& part : mesh.parts) {
+        float yScale = 1;
+        const Mesh* gpu = MeshFor(part.shape, part.size, yScale);
+        Mat4 model = glm::scale(glm::translate(base * part.local, part.offset), part.size);
+        if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
+        items_.push_back({model, part.color, gpu, part.castShadows || mesh.castShadows,
+                          part.receiveShadows});
+    }
+}
+
 // One instance as the lit and shadow shaders read it (attributes 2 to 10).
 struct Renderer::Instance {
     float model[16];
@@ -248,12 +268,17 @@ struct Renderer::Instance {
     float receive;
 };
 
-void Renderer::Batch(std::vector<size_t>& order, std::vector<Run>& runs) {
+void Renderer::Batch(std::vector<size_t>& order, std::vector<Run>& runs,
+                     const std::vector<char>& coarse, bool allCoarse) {
+    auto meshOf = [&](size_t item) {
+        const Mesh* fine = items_[item].mesh;
+        return allCoarse || coarse[item] ? fine->coarse : fine;
+    };
     // Consecutive items with the same mesh become one instanced draw.
     for (size_t i = 0; i < order.size();) {
-        const Item& first = items_[order[i]];
-        Run run{first.mesh, instances_.size(), 0};
-        for (; i < order.size() && items_[order[i]].mesh == first.mesh; ++i) {
+        const Mesh* mesh = meshOf(order[i]);
+        Run run{mesh, instances_.size(), 0};
+        for (; i < order.size() && meshOf(order[i]) == mesh; ++i) {
             const Item& it = items_[order[i]];
             Instance inst{};
             const float* m = glm::value_ptr(it.model);
@@ -341,10 +366,13 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     for (size_t i = 0; i < items_.size(); ++i)
         distance[i] = glm::length(Vec3(items_[i].model[3]) - camPos);
     std::vector<size_t> casters, opaque, transparent;
+    // Items out of the light's box cast nothing on the shadow map; items out of the camera's
+    // view leave no pixel.
+    const Frustum inCamera(viewProj), inLight(lightViewProj);
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (it.castShadows && it.color.a >= 0.5f) casters.push_back(i);
-        (it.color.a < 0.999f ? transparent : opaque).push_back(i);
+        if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters.push_back(i);
+        if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent : opaque).push_back(i);
     }
     auto byMesh = [&](size_t a, size_t b) {
         if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
@@ -356,11 +384,15 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
               [&](size_t a, size_t b) { return distance[a] > distance[b]; });
     instances_.clear();
     std::vector<Run> casterRuns, opaqueRuns, transparentRuns;
-    Batch(casters, casterRuns);
-    Batch(opaque, opaqueRuns);
+    // The shadow map's texels are coarser than any mesh's facets: casters use the coarse mesh.
+    const DetailChooser detail(camPos, camera->fieldOfView, height);
+    std::vector<char> coarse(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) coarse[i] = detail.Coarse(items_[i].model);
+    Batch(casters, casterRuns, coarse, true);
+    Batch(opaque, opaqueRuns, coarse);
     for (size_t i : transparent) {
         std::vector<size_t> one{i};
-        Batch(one, transparentRuns);
+        Batch(one, transparentRuns, coarse);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // A fresh store each frame, so the driver need not wait for last frame's draws.

@@ -58,7 +58,10 @@ class Renderer {
     };
     const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
     void Collect(const Engine& engine);
-    void Batch(std::vector<size_t>& order, std::vector<Run>& runs);
+    void CollectParts(const Transform& transform, const MeshRenderer& mesh);
+    // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
+    void Batch(std::vector<size_t>& order, std::vector<Run>& runs,
+               const std::vector<char>& coarse, bool allCoarse = false);
     void DrawRuns(const std::vector<Run>& runs);
 
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;
