@@ -1,6 +1,6 @@
 #include "desktop/gpu_mesh.h"
 
-#include <epoxy/gl.h>
+#include "desktop/gl.h"
 
 namespace gobble::desktop {
 
