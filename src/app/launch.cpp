@@ -78,6 +78,7 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     services.haptics = haptics;
     services.clock = clock_.get();
     services.pointer = pointer;
+    if (serviceTap_) serviceTap_(services);
     engine_ = std::make_unique<Engine>(services, o.seed);
     std::vector<std::string> physicsErrors;
     PhysicsSettings physics =

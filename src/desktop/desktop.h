@@ -9,6 +9,8 @@
 
 namespace gobble::desktop {
 
+class PointerRecorder;
+
 struct PlayOptions {
     int width = 540;  // window size in screen pixels (portrait by default)
     int height = 960;
@@ -28,6 +30,10 @@ struct PlayOptions {
     float maxFrameTime = 0.1f;
     // Folder that UiImage sprite textures are relative to.
     std::string contentDir = "content";
+    // When set (`--record`), the steering pointer goes through it to the engine, and the frame
+    // time is fixed at 1/60 s with focus changes ignored, as with autoplay, so that the
+    // recording replays headless (pointer_recorder.h).
+    PointerRecorder* recorder = nullptr;
 };
 
 // What Play returns when there is no display to open a window on (no DISPLAY, only a
