@@ -1,0 +1,137 @@
+// A run recorded in the window replays headless to the same end, and the trace of a headless
+// run has a line for every frame that agrees with the summary.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_gobble.h"
+
+namespace gobble {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunGobble;
+using testing::RunResult;
+
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("gobble-record-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // A fresh data directory for each run.
+    std::string FreshData(const std::string& name) const {
+        fs::create_directories(dir / name);
+        return "'" + (dir / name).string() + "'";
+    }
+    fs::path dir;
+};
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text after "# KEY" up to the end of its line in a recording's header.
+std::string HeaderValue(const std::string& text, const std::string& key) {
+    size_t at = text.find("# " + key);
+    if (at == std::string::npos) return "";
+    at += key.size() + 2;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+nlohmann::json LastLine(const std::string& out) {
+    std::istringstream lines(out);
+    std::string last;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) last = line;
+    return nlohmann::json::parse(last, nullptr, false);
+}
+
+// The window run is twice the reference size, so the recorded pixels are scaled down: the
+// replay sees the same drags.
+TEST_F(RecordTest, RecordedWindowRunReplaysHeadlessToTheSameSummary) {
+    if (!testing::HaveDisplay() && !testing::HaveXvfb())
+        GTEST_SKIP() << "no display and no xvfb-run to open the window on";
+    const fs::path recording = dir / "run.txt";
+    RunResult play = testing::RunWindowed("--scene 1 --autoplay --exit-after 8 --size 1080x1920 "
+                                          "--record '" + recording.string() + "' --data-dir " +
+                                          FreshData("window"));
+    ASSERT_EQ(play.exitCode, 0) << play.out;
+    const std::string text = Read(recording);
+    nlohmann::json window = nlohmann::json::parse(HeaderValue(text, "summary: "), nullptr, false);
+    ASSERT_TRUE(window.is_object()) << text.substr(0, 2000);
+    EXPECT_EQ(window["frames"], 480);
+    EXPECT_GT(window["stackHeight"].get<int>(), 0) << "the autoplay collected nothing";
+    EXPECT_GT(window["runner"]["z"].get<float>(), 10.0f);
+
+    std::string replay = HeaderValue(text, "  gobble simulate ");
+    ASSERT_NE(replay.find("--input FILE"), std::string::npos) << replay;
+    replay.replace(replay.find("FILE"), 4, "'" + recording.string() + "'");
+    RunResult sim = RunGobble("simulate " + replay + " --data-dir " + FreshData("replay"));
+    ASSERT_EQ(sim.exitCode, 0) << sim.out;
+    EXPECT_EQ(LastLine(sim.out), window);
+}
+
+TEST_F(RecordTest, TraceHasOneLinePerFrameAgreeingWithTheSummary) {
+    const fs::path trace = dir / "trace.jsonl";
+    RunResult sim = RunGobble("simulate --scene 1 --bot --frames 240 --trace '" + trace.string() +
+                              "' --data-dir " + FreshData("data"));
+    ASSERT_EQ(sim.exitCode, 0) << sim.out;
+    nlohmann::json summary = LastLine(sim.out);
+    std::ifstream in(trace);
+    std::vector<nlohmann::json> frames;
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        if (!j.contains("at")) frames.push_back(j);
+    }
+    ASSERT_EQ(frames.size(), 240u);
+    for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i]["frame"], i + 1);
+    const nlohmann::json& last = frames.back();
+    EXPECT_NEAR(last["time"].get<double>(), 4.0, 1e-4);
+    EXPECT_EQ(last["stackHeight"], summary["stackHeight"]);
+    EXPECT_FLOAT_EQ(last["runner"][2].get<float>(), summary["runner"]["z"].get<float>());
+    ASSERT_TRUE(last["camera"].is_object());
+    EXPECT_EQ(last["camera"]["rotation"].size(), 3u);
+    // Every frame of the run raises the pile's height, with the value the line shows.
+    const nlohmann::json& raises = last["raises"];
+    bool height = false;
+    for (const auto& r : raises)
+        if (r["channel"] == "StackHeight") height = r["payload"] == last["stackHeight"];
+    EXPECT_TRUE(height) << last.dump();
+}
+
+TEST_F(RecordTest, UnwritableFilesAreRefused) {
+    const std::string nowhere = "'" + (dir / "missing" / "x").string() + "'";
+    struct Case {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"simulate --frames 5 --trace " + nowhere + " --data-dir " + FreshData("a"),
+         "cannot write the trace"},
+        {"play --record " + nowhere + " --data-dir " + FreshData("b"),
+         "cannot write the recording"},
+        {"play --demo-scene --record " + (dir / "r.txt").string(), "not --demo-scene"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunGobble(c.args, true, "DISPLAY= WAYLAND_DISPLAY=");
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace gobble
