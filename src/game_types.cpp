@@ -5,6 +5,7 @@
 #include "camera/camera.h"
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
+#include "hazards/hazards.h"
 #include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
         RegisterRunnerTypes(r);
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
+        RegisterHazardTypes(r);
         RegisterLevelTypes(r);
         RegisterCameraTypes(r);
     });

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
+
+#include "runner/player_controller.h"
 
 namespace gobble::desktop {
 
@@ -41,16 +45,83 @@ const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
     return best;
 }
 
+namespace {
+
+// The heights the pile on the runner's head spans, or an empty span (low > high) for no pile.
+Vec2 PileSpan(const SceneObject& runner) {
+    Vec2 span(1, 0);
+    const auto* controller = runner.GetComponent<PlayerController>();
+    const SceneObject* stack = controller ? controller->stack.get() : nullptr;
+    if (!stack || stack->transform().childCount() == 0) return span;
+    constexpr float kItemHalfHeight = 0.15f;
+    span = Vec2(stack->transform().position().y, -std::numeric_limits<float>::infinity());
+    for (const Transform* item : stack->transform().children())
+        span.y = std::max(span.y, item->position().y + kItemHalfHeight);
+    return span;
+}
+
+}  // namespace
+
+float AutoplayPointer::SteerX(const SceneObject& runner) {
+    const Vec3 p = runner.transform().position();
+    const SceneObject* food = Target(runner);
+    const float want = food ? food->transform().position().x : p.x;
+    hazards_.Refresh(engine_, runner);
+    const Vec2 pile = PileSpan(runner);
+    if (pile.x > pile.y) return want;  // nothing left to lose
+
+    const float lo = hazards_.leftSide(p.x, p.z) + sideMargin;
+    const float hi = hazards_.rightSide(p.x, p.z) - sideMargin;
+    // Sideways spans the pile must keep out of, nearest hazard first: the reaches it would
+    // meet soon, widened by the pile's half width and the clearance. A reach across the whole
+    // track cannot be avoided and is left out.
+    constexpr float kBehind = 1.0f;  // a reach just passed can still catch the pile
+    struct Span {
+        float from, to, z;
+    };
+    std::vector<Span> blocked;
+    for (const Box& b : hazards_.reaches()) {
+        if (b.max.z < p.z - kBehind || b.min.z > p.z + hazardLookAhead) continue;
+        if (b.max.y < pile.x || b.min.y > pile.y) continue;
+        const float pad = pileHalfWidth + clearance;
+        const Span span{b.min.x - pad, b.max.x + pad, b.min.z};
+        if (span.from > lo || span.to < hi) blocked.push_back(span);
+    }
+    std::sort(blocked.begin(), blocked.end(),
+              [](const Span& a, const Span& b) { return a.z < b.z; });
+    // With the n nearest spans, the clear place nearest the runner, if there is one.
+    auto clearOf = [&](size_t n, float x) {
+        for (size_t i = 0; i < n; ++i)
+            if (x > blocked[i].from && x < blocked[i].to) return false;
+        return true;
+    };
+    if (clearOf(blocked.size(), want)) return want;
+    // Two hazards close together may leave no place clear of both: then the farther one waits.
+    for (size_t n = blocked.size(); n > 0; --n) {
+        float best = 0;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < n; ++i)
+            for (float x : {blocked[i].from, blocked[i].to}) {
+                if (x < lo || x > hi || !clearOf(n, x)) continue;
+                if (std::abs(x - p.x) < bestDistance) {
+                    best = x;
+                    bestDistance = std::abs(x - p.x);
+                }
+            }
+        if (bestDistance < std::numeric_limits<float>::infinity()) return best;
+    }
+    return want;  // no clear place: the food, as if there were no hazard
+}
+
 PointerState AutoplayPointer::Sample() {
     ++frames_;
+    if (const SceneObject* runner = Runner()) hazards_.Refresh(engine_, *runner);
     state_.held = true;
     state_.releasedThisFrame = false;
     float step = 0;
     if (frames_ > 1) {
-        if (const SceneObject* runner = Runner()) {
-            if (const SceneObject* target = Target(*runner))
-                step = gain * (target->transform().position().x - runner->transform().position().x);
-        }
+        if (const SceneObject* runner = Runner())
+            step = gain * (SteerX(*runner) - runner->transform().position().x);
         // A little sideways drag at the start, so a run that waits for one begins.
         if (frames_ <= 6) step += 4;
         step = std::clamp(step, -maxStep, maxStep);

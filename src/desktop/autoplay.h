@@ -1,7 +1,10 @@
 #pragma once
 // A built-in player for unattended runs: it holds the pointer down and drags it sideways toward
 // the nearest food ahead of the runner (the active object tagged "Player"), a steady pull
-// proportional to the sideways distance. It only reads the scene.
+// proportional to the sideways distance. While the pile on the runner's head would meet a
+// hazard's reach in the next few units, it steers instead for the nearest sideways position
+// clear of every such reach, when the track has one. It only reads the scene.
+#include "desktop/hazard_map.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
@@ -15,17 +18,25 @@ class AutoplayPointer : public PointerInput {
 
     // Pixels of drag per frame for each world unit of sideways distance to the target.
     float gain = 2;
-    float maxStep = 24;    // pixels per frame
-    float lookAhead = 40;  // world units ahead of the runner that food is looked for in
+    float maxStep = 24;          // pixels per frame
+    float lookAhead = 40;        // world units ahead of the runner that food is looked for in
+    float hazardLookAhead = 16;  // world units ahead of the runner that hazards are avoided in
+    float pileHalfWidth = 0.45;  // half the pile's width, sway included
+    float clearance = 0.3;       // kept between the pile and a hazard's reach
+    float sideMargin = 0.8;      // kept between the runner and the track's bounds
 
     // The active object tagged "Player" (the runner), or nullptr.
     const SceneObject* Runner() const;
     // The food the autoplay steers for: the nearest active "Collectibles" object at least one
     // unit ahead of the runner (so not on its pile) and within `lookAhead`, or nullptr.
     const SceneObject* Target(const SceneObject& runner) const;
+    // The sideways position (world x) the autoplay steers for: the target food's, or out of
+    // the way of the hazards ahead.
+    float SteerX(const SceneObject& runner);
 
   private:
     const Engine& engine_;
+    HazardMap hazards_;
     PointerState state_;
     int frames_ = 0;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game_types.h"
+#include "hazards/hazards.h"
+#include "platform/physics/physics.h"
+#include "runner/player_controller.h"
+
 namespace gobble::desktop {
 namespace {
 
@@ -66,6 +71,128 @@ TEST_F(AutoplayTest, StepIsClamped) {
     AutoplayPointer a(engine, Vec2(540, 960));
     float x = XAfter(a, 7);
     EXPECT_FLOAT_EQ(a.Sample().position.x - x, a.maxStep);
+}
+
+// A runner at the origin with one item on its head, between bounds at x = +-3.6, and hazards
+// 8 units ahead.
+class AutoplayHazards : public ::testing::Test {
+  protected:
+    AutoplayHazards() {
+        RegisterGameTypes();
+        runner.SetTag("Player");
+        stack.transform().SetLocalPosition(Vec3(0, 1, 0));
+        engine.CreateObject("item", &stack.transform())
+            .transform()
+            .SetLocalPosition(Vec3(0, 0.1f, 0));
+        runner.AddComponent<PlayerController>().stack = &stack;
+        for (float x : {-3.6f, 3.6f}) {
+            SceneObject& side = engine.CreateObject("side");
+            side.SetTag("BoundingBox");
+            side.transform().SetPosition(Vec3(x, 1, 50));
+            side.AddComponent<Collider>().size = Vec3(1, 4, 120);
+        }
+    }
+    // A moving hazard at (x, 1.2, 8) with a 0.4 box collider tagged `tag` on a child.
+    template <class T>
+    T& Hazard(float x, const char* tag = "Obstacles") {
+        SceneObject& o = engine.CreateObject("hazard");
+        o.transform().SetPosition(Vec3(x, 1.2f, 8));
+        SceneObject& part = engine.CreateObject("part", &o.transform());
+        part.SetTag(tag);
+        part.AddComponent<Collider>().size = Vec3(0.4f);
+        return o.AddComponent<T>();
+    }
+    SceneObject& Food(float x) {
+        SceneObject& f = engine.CreateObject("food");
+        f.SetTag("Collectibles");
+        f.transform().SetPosition(Vec3(x, 0.45f, 5));
+        return f;
+    }
+    Engine engine;
+    SceneObject& runner = engine.CreateObject("runner");
+    SceneObject& stack = engine.CreateObject("stack", &runner.transform());
+};
+
+// The clear place is worked out from the whole motion, not from where the hazard stands: a
+// slide from -2.4 to 0.2 blocks the pile up to 0.2 + 0.2 (its half size) + 0.75 (the pile's
+// half width and the clearance).
+TEST_F(AutoplayHazards, SteersClearOfTheWholeSlide) {
+    auto& slider = Hazard<X_PingPong>(-2.4f);
+    slider.xPosition = 0.2f;
+    Food(0);
+    AutoplayPointer a(engine, Vec2(540, 960));
+    EXPECT_NEAR(a.SteerX(runner), 0.2f + 0.2f + 0.75f, 1e-4f);
+}
+
+TEST_F(AutoplayHazards, StealerHandsCountFromBehindTheirDoors) {
+    auto& hands = Hazard<StealingHands>(4.8f, "StealingHands");
+    hands.moveTo = 0.5f;
+    hands.object().SetActive(false);
+    Food(1.0f);
+    AutoplayPointer a(engine, Vec2(540, 960));
+    EXPECT_NEAR(a.SteerX(runner), 0.5f - 0.2f - 0.75f, 1e-4f);
+}
+
+// A swing about z from -40 to +40 degrees of a blade hanging 3 units below its pivot reaches
+// 3 sin 40 to either side.
+TEST_F(AutoplayHazards, SwingIsSweptThroughItsArc) {
+    auto& knife = Hazard<SwingingKnife>(0);
+    knife.rotateby = 80.0f / 360.0f;
+    knife.easeType = Ease::linear;
+    knife.transform().SetPosition(Vec3(-1, 4.2f, 8));
+    knife.transform().SetLocalRotation(math::AngleAxis(-40, Vec3(0, 0, 1)));
+    knife.transform().GetChild(0).SetLocalPosition(Vec3(0, -3, 0));
+    Food(0);
+    AutoplayPointer a(engine, Vec2(540, 960));
+    // Corners of the 0.4 box at 3 units: the farthest reach is a little beyond 3 sin 40.
+    const float steer = a.SteerX(runner);
+    EXPECT_GT(steer, -1 + 3 * std::sin(glm::radians(40.0f)) + 0.75f);
+    EXPECT_LT(steer, -1 + 3.3f * std::sin(glm::radians(40.0f)) + 0.2f + 0.75f);
+}
+
+TEST_F(AutoplayHazards, KeepsToTheFoodWhenNothingCanBeLostOrAvoided) {
+    auto& wide = Hazard<X_PingPong>(-3.5f);
+    wide.xPosition = 3.5f;  // across the whole track
+    Food(0.5f);
+    AutoplayPointer a(engine, Vec2(540, 960));
+    EXPECT_FLOAT_EQ(a.SteerX(runner), 0.5f);
+    auto& narrow = Hazard<X_PingPong>(0);
+    narrow.xPosition = 1;
+    stack.transform().GetChild(0).SetParent(nullptr);  // an empty head has nothing to lose
+    AutoplayPointer b(engine, Vec2(540, 960));
+    EXPECT_FLOAT_EQ(b.SteerX(runner), 0.5f);
+}
+
+// The spoon's bob lifts its reach by yPos minus its starting height, no more: a pile whose top
+// stays below the lowest point of the reach is left alone.
+TEST_F(AutoplayHazards, SpoonReachSpansItsBobAndItsTurn) {
+    auto& spoon = Hazard<SpinningSpoon>(0);
+    spoon.yPos = 2.2f;
+    spoon.transform().GetChild(0).SetLocalPosition(Vec3(1.5f, 0, 0));
+    HazardMap map;
+    map.Refresh(engine, runner);
+    ASSERT_EQ(map.reaches().size(), 1u);
+    const Box& b = map.reaches()[0];
+    EXPECT_NEAR(b.min.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.max.y, 2.4f, 1e-4f);
+    // A whole turn about y carries the box's farthest corner, (1.7, 0.2) from the axis, to
+    // either side (sampled every 15 degrees, so a little short of it).
+    const float corner = std::sqrt(1.7f * 1.7f + 0.2f * 0.2f);
+    EXPECT_NEAR(b.max.x, corner, 0.02f);
+    EXPECT_NEAR(b.min.x, -corner, 0.02f);
+}
+
+// Hazards far ahead, or above the pile, do not move it.
+TEST_F(AutoplayHazards, IgnoresHazardsBeyondLookAheadOrAboveThePile) {
+    auto& far = Hazard<X_PingPong>(0);
+    far.xPosition = 1;
+    far.transform().SetPosition(Vec3(0, 1.2f, 40));
+    auto& high = Hazard<X_PingPong>(0);
+    high.xPosition = 1;
+    high.transform().SetPosition(Vec3(0, 3, 8));
+    Food(0.5f);
+    AutoplayPointer a(engine, Vec2(540, 960));
+    EXPECT_FLOAT_EQ(a.SteerX(runner), 0.5f);
 }
 
 TEST(AutoplayButtons, PressesAShownBoundButton) {
