@@ -140,7 +140,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     AddNumber<int>(play, "--benchmark-frames", o.play.benchmarkFrames, 0, 1'000'000'000,
                    "a frame count", "N", "run N frames as fast as possible, print the fps, quit");
     AddText(play, "--record", o.play.recordFile, "FILE",
-            "write the run's pointer input as a 'simulate --input' script (fixed frame time)");
+            "write the run's pointer input as a script that simulate replays (fixed frame time)");
     play->add_flag("--demo-scene", o.play.demoScene, "play a small scene built in code");
     AddNumber<int>(play, "--pile", o.play.pile, 0, 100'000, "a count up to 100000", "N",
                    "with --demo-scene: N items already on the runner's head");
