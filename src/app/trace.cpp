@@ -272,6 +272,7 @@ void Trace::WrapServices(gobble::Services& s) {
 
 void Trace::Attach(Engine& engine) {
     engine_ = &engine;
+    sceneAtStart_ = engine.activeSceneIndex();
     for (const auto& [name, asset] : engine.assets().all()) {
         auto tap = std::make_unique<Tap>();
         tap->trace = this;
@@ -306,6 +307,7 @@ void Trace::FindRunnerAndCamera() {
 void Trace::EndFrame() { WriteLine(nullptr); }
 
 void Trace::FlushOutside(const char* where) {
+    if (engine_) sceneAtStart_ = engine_->activeSceneIndex();
     if (raises_.empty() && analytics_.empty() && prefs_.empty() && hapticPops_ == 0) return;
     WriteLine(where);
 }
@@ -323,6 +325,11 @@ void Trace::WriteLine(const char* outside) {
     }
     s += ",\"time\":";
     AppendNumber(s, float(engine_->time()));
+    // A frame's raises belong to the scene it began in; one loaded at its end shows from the
+    // next line on.
+    s += ",\"scene\":";
+    AppendNumber(s, (long long)(outside ? engine_->activeSceneIndex() : sceneAtStart_));
+    sceneAtStart_ = engine_->activeSceneIndex();
     FindRunnerAndCamera();
     PlayerController* runner = runner_.get();
     s += ",\"runner\":";

@@ -45,7 +45,8 @@ public:
     // Writes the line of the frame just stepped.
     void EndFrame();
     // Writes what was announced since the last line outside any frame (while the first scene
-    // loaded, at quit), as a line marked "at": `where`; nothing if nothing was announced.
+    // loaded, at quit), as a line marked "at": `where`; nothing if nothing was announced. Call
+    // it after a scene loaded outside a frame, so that the next line names that scene.
     void FlushOutside(const char* where);
 
     // Lines written so far.
@@ -73,6 +74,7 @@ private:
     long lines_ = 0;
     bool failed_ = false;
 
+    int sceneAtStart_ = -1;  // the scene active when the coming frame begins
     int seenSceneLoads_ = -1;
     Ref<PlayerController> runner_;
     Ref<Camera> camera_;

@@ -102,6 +102,7 @@ TEST_F(RecordTest, TraceHasOneLinePerFrameAgreeingWithTheSummary) {
     for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i]["frame"], i + 1);
     const nlohmann::json& last = frames.back();
     EXPECT_NEAR(last["time"].get<double>(), 4.0, 1e-4);
+    EXPECT_EQ(last["scene"], 1);
     EXPECT_EQ(last["stackHeight"], summary["stackHeight"]);
     EXPECT_FLOAT_EQ(last["runner"][2].get<float>(), summary["runner"]["z"].get<float>());
     ASSERT_TRUE(last["camera"].is_object());
