@@ -16,7 +16,7 @@
 namespace gobble::app {
 
 class Recording {
-public:
+  public:
     // Opens `options.play.recordFile` for writing (false, with a message, if it cannot be) and
     // watches how the run ends. Call before the first scene loads.
     bool Open(const Options& options, Engine& engine);
@@ -31,7 +31,7 @@ public:
     static std::string Text(const Options& options, const desktop::PointerRecorder& recorder,
                             const nlohmann::json& summary);
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

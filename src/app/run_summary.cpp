@@ -38,8 +38,9 @@ nlohmann::json Summarize(Engine& engine, long frames, const OutcomeWatch& watch)
     summary["scene"] = engine.activeSceneIndex();
     LevelManager* level = FindInScene<LevelManager>(engine);
     // Before its first frame a level's manager has not read its number yet.
-    summary["level"] = level && level->currentLevelNumber > 0 ? level->currentLevelNumber
-                                                              : engine.prefs().GetInt("NewLevel", 1);
+    summary["level"] = level && level->currentLevelNumber > 0
+                           ? level->currentLevelNumber
+                           : engine.prefs().GetInt("NewLevel", 1);
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome();
     PlayerController* runner = FindInScene<PlayerController>(engine);

@@ -22,12 +22,12 @@ T* FindInScene(Engine& engine) {
 // Attach it before the first scene loads; it must outlive the engine's last raise or be
 // detached first.
 class OutcomeWatch {
-public:
+  public:
     void Attach(Engine& engine);
     void Detach();
     const std::string& outcome() const { return outcome_; }
 
-private:
+  private:
     static void OnComplete(void* self, const Void&);
     static void OnFailed(void* self, const Void&);
     std::string outcome_ = "running";

@@ -16,11 +16,21 @@ void AppendString(std::string& s, const std::string& text) {
     s += '"';
     for (unsigned char c : text) {
         switch (c) {
-            case '"': s += "\\\""; break;
-            case '\\': s += "\\\\"; break;
-            case '\n': s += "\\n"; break;
-            case '\t': s += "\\t"; break;
-            case '\r': s += "\\r"; break;
+            case '"':
+                s += "\\\"";
+                break;
+            case '\\':
+                s += "\\\\";
+                break;
+            case '\n':
+                s += "\\n";
+                break;
+            case '\t':
+                s += "\\t";
+                break;
+            case '\r':
+                s += "\\r";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -69,11 +79,21 @@ void AppendName(std::string& s, const SceneObject* o) {
 
 // A channel's payload as JSON: numbers, texts, vectors as arrays, scene objects (and
 // transforms) by their object's name, sprites by their asset name.
-void AppendPayload(std::string& s, const Void&) { s += "null"; }
-void AppendPayload(std::string& s, bool v) { s += v ? "true" : "false"; }
-void AppendPayload(std::string& s, int v) { AppendNumber(s, (long long)v); }
-void AppendPayload(std::string& s, float v) { AppendNumber(s, v); }
-void AppendPayload(std::string& s, const std::string& v) { AppendString(s, v); }
+void AppendPayload(std::string& s, const Void&) {
+    s += "null";
+}
+void AppendPayload(std::string& s, bool v) {
+    s += v ? "true" : "false";
+}
+void AppendPayload(std::string& s, int v) {
+    AppendNumber(s, (long long)v);
+}
+void AppendPayload(std::string& s, float v) {
+    AppendNumber(s, v);
+}
+void AppendPayload(std::string& s, const std::string& v) {
+    AppendString(s, v);
+}
 void AppendPayload(std::string& s, const Vec2& v) {
     const float xy[2] = {v.x, v.y};
     AppendVec(s, xy, 2);
@@ -82,8 +102,12 @@ void AppendPayload(std::string& s, const Vec3& v) {
     const float xyz[3] = {v.x, v.y, v.z};
     AppendVec(s, xyz, 3);
 }
-void AppendPayload(std::string& s, Transform* v) { AppendName(s, v ? &v->object() : nullptr); }
-void AppendPayload(std::string& s, SceneObject* v) { AppendName(s, v); }
+void AppendPayload(std::string& s, Transform* v) {
+    AppendName(s, v ? &v->object() : nullptr);
+}
+void AppendPayload(std::string& s, SceneObject* v) {
+    AppendName(s, v);
+}
 void AppendPayload(std::string& s, const Sprite* v) {
     if (v)
         AppendString(s, v->name());
@@ -117,14 +141,22 @@ void AppendPayload(std::string& s, const Dictionary& v) {
         first = false;
         AppendString(s, key);
         s += ':';
-        if (auto* i = std::any_cast<int>(value)) AppendPayload(s, *i);
-        else if (auto* f = std::any_cast<float>(value)) AppendPayload(s, *f);
-        else if (auto* d = std::any_cast<double>(value)) AppendPayload(s, float(*d));
-        else if (auto* b = std::any_cast<bool>(value)) AppendPayload(s, *b);
-        else if (auto* t = std::any_cast<std::string>(value)) AppendPayload(s, *t);
-        else if (auto* c = std::any_cast<const char*>(value)) AppendPayload(s, std::string(*c));
-        else if (auto* o = std::any_cast<SceneObject*>(value)) AppendPayload(s, *o);
-        else s += "null";
+        if (auto* i = std::any_cast<int>(value))
+            AppendPayload(s, *i);
+        else if (auto* f = std::any_cast<float>(value))
+            AppendPayload(s, *f);
+        else if (auto* d = std::any_cast<double>(value))
+            AppendPayload(s, float(*d));
+        else if (auto* b = std::any_cast<bool>(value))
+            AppendPayload(s, *b);
+        else if (auto* t = std::any_cast<std::string>(value))
+            AppendPayload(s, *t);
+        else if (auto* c = std::any_cast<const char*>(value))
+            AppendPayload(s, std::string(*c));
+        else if (auto* o = std::any_cast<SceneObject*>(value))
+            AppendPayload(s, *o);
+        else
+            s += "null";
     }
     s += '}';
 }
@@ -277,12 +309,11 @@ void Trace::Attach(Engine& engine) {
         auto tap = std::make_unique<Tap>();
         tap->trace = this;
 #define GOBBLE_TRACE_KIND(Name) Tap::Subscribe<Name##Event>(*tap, *asset, #Name "Event") ||
-        bool subscribed =
-            GOBBLE_TRACE_KIND(Void) GOBBLE_TRACE_KIND(Bool) GOBBLE_TRACE_KIND(Int)
+        bool subscribed = GOBBLE_TRACE_KIND(Void) GOBBLE_TRACE_KIND(Bool) GOBBLE_TRACE_KIND(Int)
             GOBBLE_TRACE_KIND(Float) GOBBLE_TRACE_KIND(String) GOBBLE_TRACE_KIND(Vector2)
-            GOBBLE_TRACE_KIND(Vector3) GOBBLE_TRACE_KIND(Transform) GOBBLE_TRACE_KIND(Sprite)
-            GOBBLE_TRACE_KIND(SceneObject) GOBBLE_TRACE_KIND(SceneObjectList)
-            GOBBLE_TRACE_KIND(StringList) GOBBLE_TRACE_KIND(Dictionary) false;
+                GOBBLE_TRACE_KIND(Vector3) GOBBLE_TRACE_KIND(Transform) GOBBLE_TRACE_KIND(Sprite)
+                    GOBBLE_TRACE_KIND(SceneObject) GOBBLE_TRACE_KIND(SceneObjectList)
+                        GOBBLE_TRACE_KIND(StringList) GOBBLE_TRACE_KIND(Dictionary) false;
 #undef GOBBLE_TRACE_KIND
         if (subscribed) taps_.push_back(std::move(tap));
     }
@@ -295,8 +326,8 @@ void Trace::Detach() {
 
 void Trace::FindRunnerAndCamera() {
     // Looked up again after a scene load, or when the one found has gone or been switched off.
-    if (engine_->sceneLoadCount() == seenSceneLoads_ && runner_ && camera_ &&
-        camera_->enabled() && camera_->object().activeInHierarchy())
+    if (engine_->sceneLoadCount() == seenSceneLoads_ && runner_ && camera_ && camera_->enabled() &&
+        camera_->object().activeInHierarchy())
         return;
     if (engine_->sceneLoadCount() != seenSceneLoads_ || !runner_)
         runner_ = FindInScene<PlayerController>(*engine_);
@@ -304,7 +335,9 @@ void Trace::FindRunnerAndCamera() {
     seenSceneLoads_ = engine_->sceneLoadCount();
 }
 
-void Trace::EndFrame() { WriteLine(nullptr); }
+void Trace::EndFrame() {
+    WriteLine(nullptr);
+}
 
 void Trace::FlushOutside(const char* where) {
     if (engine_) sceneAtStart_ = engine_->activeSceneIndex();

@@ -24,7 +24,7 @@ class PlayerController;
 namespace gobble::app {
 
 class Trace {
-public:
+  public:
     // Writes to `out`, which the caller keeps open while the trace lives.
     explicit Trace(std::FILE* out);
     ~Trace();
@@ -55,7 +55,7 @@ public:
 
     struct Tap;  // one channel's subscription
 
-private:
+  private:
     struct ServiceTaps;  // the stand-ins for haptics, analytics and preferences
     friend struct ServiceTaps;
 

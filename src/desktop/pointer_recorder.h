@@ -20,7 +20,7 @@ inline constexpr float kReferenceWidth = 540;
 inline constexpr float kReferenceHeight = 960;
 
 class PointerRecorder : public PointerInput {
-public:
+  public:
     // The pointer being recorded and the size, in its own pixels, of the screen it moves on.
     void SetSource(PointerInput* source, Vec2 screen);
     void SetScreen(Vec2 screen);
@@ -33,7 +33,7 @@ public:
     // A comment line at the coming frame: something the script cannot replay (a HUD button).
     void Note(const std::string& text);
 
-private:
+  private:
     void Line(const char* verb, const Vec2* at);
 
     PointerInput* source_ = nullptr;

@@ -20,7 +20,7 @@ using testing::RunGobble;
 using testing::RunResult;
 
 class RecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("gobble-record-" + std::to_string(::getpid()) + "-" +
@@ -66,9 +66,10 @@ TEST_F(RecordTest, RecordedWindowRunReplaysHeadlessToTheSameSummary) {
     if (!testing::HaveDisplay() && !testing::HaveXvfb())
         GTEST_SKIP() << "no display and no xvfb-run to open the window on";
     const fs::path recording = dir / "run.txt";
-    RunResult play = testing::RunWindowed("--scene 1 --autoplay --exit-after 8 --size 1080x1920 "
-                                          "--record '" + recording.string() + "' --data-dir " +
-                                          FreshData("window"));
+    RunResult play = testing::RunWindowed(
+        "--scene 1 --autoplay --exit-after 8 --size 1080x1920 "
+        "--record '" +
+        recording.string() + "' --data-dir " + FreshData("window"));
     ASSERT_EQ(play.exitCode, 0) << play.out;
     const std::string text = Read(recording);
     nlohmann::json window = nlohmann::json::parse(HeaderValue(text, "summary: "), nullptr, false);
