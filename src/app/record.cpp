@@ -2,8 +2,9 @@
 #include "app/record.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
+
+#include "platform/number_text.h"
 
 namespace gobble::app {
 
@@ -44,8 +45,8 @@ bool Recording::Write(Engine& engine) {
 
 std::string Recording::Text(const Options& o, const desktop::PointerRecorder& recorder,
                             const nlohmann::json& summary) {
-    char dt[32];
-    *std::to_chars(dt, dt + sizeof dt - 1, kRecordedFrameTime).ptr = '\0';
+    char dt[33];
+    *WriteShortestFloat(dt, kRecordedFrameTime) = '\0';
     const int scene = o.scene.value_or(0);
     const std::string frames = std::to_string(recorder.frames());
     std::string t;

@@ -5,6 +5,7 @@
 
 #include "app/run_summary.h"
 #include "channels/listeners.h"
+#include "platform/number_text.h"
 #include "platform/render/render.h"
 #include "runner/player_controller.h"
 
@@ -44,15 +45,14 @@ void AppendString(std::string& s, const std::string& text) {
     s += '"';
 }
 
-// The shortest text that reads back as the same float; JSON has no infinities or NaN.
+// JSON has no infinities or NaN.
 void AppendNumber(std::string& s, float v) {
     if (!std::isfinite(v)) {
         s += "null";
         return;
     }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s.append(buf, r.ptr);
+    s.append(buf, WriteShortestFloat(buf, v));
 }
 
 void AppendNumber(std::string& s, long long v) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/number_text.h"
+
 namespace gobble::desktop {
 
 void PointerRecorder::SetSource(PointerInput* source, Vec2 screen) {
@@ -25,9 +27,9 @@ void PointerRecorder::Line(const char* verb, const Vec2* at) {
     for (const char* v = verb; *v;) *p++ = *v++;
     if (at) {
         *p++ = ' ';
-        p = std::to_chars(p, buf + sizeof buf, at->x).ptr;
+        p = WriteShortestFloat(p, at->x);
         *p++ = ' ';
-        p = std::to_chars(p, buf + sizeof buf, at->y).ptr;
+        p = WriteShortestFloat(p, at->y);
     }
     *p++ = '\n';
     script_.append(buf, p);
