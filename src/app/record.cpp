@@ -40,6 +40,13 @@ bool Recording::Write(Engine& engine) {
     if (!ok)
         std::fprintf(stderr, "gobble: could not write the recording %s\n",
                      options_.play.recordFile->c_str());
+    else if (recorder_.notes() > 0)
+        std::fprintf(stderr,
+                     "gobble: %s: %d HUD button press%s, which a replay does not repeat (from "
+                     "frame %llu on the replay may differ)\n",
+                     options_.play.recordFile->c_str(), recorder_.notes(),
+                     recorder_.notes() == 1 ? "" : "es",
+                     (unsigned long long)recorder_.firstNoteFrame());
     return ok;
 }
 
@@ -62,6 +69,11 @@ std::string Recording::Text(const Options& o, const desktop::PointerRecorder& re
     t += "#   gobble simulate --input FILE --scene " + std::to_string(scene) + " --seed " +
          std::to_string(o.seed) + " --dt " + dt + " --frames " + frames + "\n";
     t += "# summary: " + summary.dump() + "\n";
+    if (recorder.notes() > 0)
+        t += "# HUD presses: " + std::to_string(recorder.notes()) +
+             " (comments below; a replay does not repeat them, so it follows this run only up to "
+             "frame " +
+             std::to_string(recorder.firstNoteFrame()) + ")\n";
     t += recorder.script();
     return t;
 }

@@ -17,6 +17,7 @@ void PointerRecorder::SetScreen(Vec2 screen) {
 }
 
 void PointerRecorder::Note(const std::string& text) {
+    if (notes_++ == 0) firstNoteFrame_ = frame_ + 1;
     script_ += "# " + std::to_string(frame_ + 1) + ": " + text + "\n";
 }
 

@@ -32,6 +32,8 @@ class PointerRecorder : public PointerInput {
     uint64_t frames() const { return frame_; }
     // A comment line at the coming frame: something the script cannot replay (a HUD button).
     void Note(const std::string& text);
+    int notes() const { return notes_; }
+    uint64_t firstNoteFrame() const { return firstNoteFrame_; }  // 0 when there is none
 
   private:
     void Line(const char* verb, const Vec2* at);
@@ -42,6 +44,8 @@ class PointerRecorder : public PointerInput {
     bool held_ = false;
     Vec2 at_{0, 0};  // where the script leaves the pointer
     std::string script_;
+    int notes_ = 0;
+    uint64_t firstNoteFrame_ = 0;
 };
 
 }  // namespace gobble::desktop

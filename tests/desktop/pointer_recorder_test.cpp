@@ -75,6 +75,8 @@ TEST(PointerRecorder, NotesGoInAsCommentsAtTheComingFrame) {
     finger.Press(Vec2(10.25f, 20));
     recorder.Sample();
     EXPECT_EQ(recorder.script(), "# 2: pressed Next\n2 down 10.25 20\n");
+    EXPECT_EQ(recorder.notes(), 1);
+    EXPECT_EQ(recorder.firstNoteFrame(), 2u);
     EXPECT_NO_THROW(ParseInputScript(recorder.script(), "recorded"));
 }
 
