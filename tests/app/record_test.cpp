@@ -114,6 +114,15 @@ TEST_F(RecordTest, TraceHasOneLinePerFrameAgreeingWithTheSummary) {
     for (const auto& r : raises)
         if (r["channel"] == "StackHeight") height = r["payload"] == last["stackHeight"];
     EXPECT_TRUE(height) << last.dump();
+
+    // The timeline: a header, then the frames in which food was collected, each with its pop.
+    RunResult table = RunGobble("'" + trace.string() + "'", true, "", GOBBLE_SOURCE_DIR,
+                                std::string(GOBBLE_SOURCE_DIR) + "/tools/trace-timeline");
+    ASSERT_EQ(table.exitCode, 0) << table.out;
+    EXPECT_LT(table.out.find("frame      time  raised\n"), table.out.find('\n') + 1) << table.out;
+    EXPECT_NE(table.out.find("\n        90     1.500  ItemCollected(1); pop"), std::string::npos)
+        << table.out;
+    EXPECT_EQ(table.out.find("StackHeight"), std::string::npos) << table.out;
 }
 
 TEST_F(RecordTest, UnwritableFilesAreRefused) {
