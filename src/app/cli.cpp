@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/float_from_chars.h"
+
 namespace gobble::app {
 
 namespace {
@@ -21,7 +23,7 @@ bool ParseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     std::from_chars_result r;
     if constexpr (std::is_floating_point_v<T>)
-        r = std::from_chars(s.data(), end, out, std::chars_format::general);
+        r = FloatFromChars(s.data(), end, out);
     else
         r = std::from_chars(s.data(), end, out, 10);
     if (r.ec != std::errc() || r.ptr != end) return false;
@@ -85,7 +87,8 @@ void AddScene(CLI::App* app, Options& o, const std::string& description) {
 
 const char* kExitCodes =
     "Exit codes: 0 success, 1 runtime failure, 2 bad usage or bad content,\n"
-    "3 no display to open a window on (play).";
+    "3 no display to open a window on (play), 4 another gobble is using the\n"
+    "same data dir.";
 
 // The whole command line, writing into `o` as it is parsed.
 std::unique_ptr<CLI::App> BuildApp(Options& o) {

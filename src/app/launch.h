@@ -8,6 +8,9 @@
 #include "app/cli.h"
 #include "platform/scene/scene.h"
 
+namespace gobble {
+class InstanceLock;
+}
 namespace gobble::content {
 class Content;
 }
@@ -19,7 +22,7 @@ namespace gobble::app {
 class Launch {
 public:
     Launch();
-    ~Launch();
+    virtual ~Launch();
     // Opens the services and the content. Returns 0, or the exit code after printing why not.
     int Prepare(const Options& options, PointerInput* pointer, Haptics* haptics = nullptr);
     // Called by Prepare with the services just before the engine is made, so that an observer
@@ -34,8 +37,16 @@ public:
     Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
+protected:
+    // The preference store and the analytics reporter Prepare opens in the data directory
+    // (prefs.db and analytics.jsonl); the browser build keeps them its own way.
+    virtual std::unique_ptr<PreferenceStore> OpenPrefs(const std::filesystem::path& dataDir);
+    virtual std::unique_ptr<AnalyticsReporter> OpenAnalytics(const std::filesystem::path& dataDir,
+                                                             Clock& clock);
+
 private:
     std::filesystem::path dataDir_;
+    std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<AnalyticsReporter> analytics_;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/float_from_chars.h"
+
 namespace gobble {
 
 namespace {
@@ -33,8 +35,13 @@ bool ParseFrame(std::string_view w, uint64_t& out) {
 }
 
 bool ParseCoord(std::string_view w, float& out) {
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    auto [end, ec] = FloatFromChars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
+}
+
+// A coordinate no screen has: the drag it makes would fling the runner to infinity.
+bool OffEveryScreen(float v) {
+    return std::fabs(v) > kMaxPointerCoordinate;
 }
 
 }  // namespace
@@ -72,6 +79,10 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
             const char* form = verb == "down" ? kDownForm : kMoveForm;
             if (w.size() != 4 || !ParseCoord(w[2], e.position.x) || !ParseCoord(w[3], e.position.y))
                 throw fail(form);
+            if (OffEveryScreen(e.position.x) || OffEveryScreen(e.position.y))
+                throw fail("position " + std::string(w[2]) + " " + std::string(w[3]) +
+                           " is off any screen (x and y are pixels, at most " +
+                           std::to_string(int(kMaxPointerCoordinate)) + " from the origin)");
             e.kind = verb == "down" ? InputEvent::Kind::Down : InputEvent::Kind::Move;
             if (e.kind == InputEvent::Kind::Down) {
                 if (held) throw fail("'down' while the pointer is already down");
