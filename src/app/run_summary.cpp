@@ -7,8 +7,7 @@
 namespace gobble::app {
 
 void OutcomeWatch::OnComplete(void* self, const Void&) {
-    auto* w = static_cast<OutcomeWatch*>(self);
-    if (w->outcome_ == "running") w->outcome_ = "complete";
+    static_cast<OutcomeWatch*>(self)->completeRaised_ = true;
 }
 
 void OutcomeWatch::OnFailed(void* self, const Void&) {
@@ -16,24 +15,46 @@ void OutcomeWatch::OnFailed(void* self, const Void&) {
     if (w->outcome_ == "running") w->outcome_ = "failed";
 }
 
+// The finale opens mouths 1, 2, ... M, and announces the final one after opening it.
+void OutcomeWatch::OnMouthOpened(void* self, const int& k) {
+    static_cast<OutcomeWatch*>(self)->lastMouthOpened_ = k;
+}
+
+void OutcomeWatch::OnFinalMultiplier(void* self, const Void&) {
+    auto* w = static_cast<OutcomeWatch*>(self);
+    w->multiplier_ = w->lastMouthOpened_;
+}
+
 void OutcomeWatch::Attach(Engine& engine) {
     engine_ = &engine;
-    if (auto* c = engine.assets().FindAs<VoidEvent>("LevelComplete"))
-        c->AddListener({this, &OutcomeWatch::OnComplete});
-    if (auto* f = engine.assets().FindAs<VoidEvent>("LevelFailed"))
-        f->AddListener({this, &OutcomeWatch::OnFailed});
+    auto& a = engine.assets();
+    if (auto* c = a.FindAs<VoidEvent>("LevelComplete")) c->AddListener({this, &OnComplete});
+    if (auto* f = a.FindAs<VoidEvent>("LevelFailed")) f->AddListener({this, &OnFailed});
+    if (auto* m = a.FindAs<IntEvent>("OpenEaterMouth")) m->AddListener({this, &OnMouthOpened});
+    if (auto* r = a.FindAs<VoidEvent>("ReachedFinalMultiplier"))
+        r->AddListener({this, &OnFinalMultiplier});
 }
 
 void OutcomeWatch::Detach() {
     if (!engine_) return;
-    if (auto* c = engine_->assets().FindAs<VoidEvent>("LevelComplete"))
-        c->RemoveListener({this, &OutcomeWatch::OnComplete});
-    if (auto* f = engine_->assets().FindAs<VoidEvent>("LevelFailed"))
-        f->RemoveListener({this, &OutcomeWatch::OnFailed});
+    auto& a = engine_->assets();
+    if (auto* c = a.FindAs<VoidEvent>("LevelComplete")) c->RemoveListener({this, &OnComplete});
+    if (auto* f = a.FindAs<VoidEvent>("LevelFailed")) f->RemoveListener({this, &OnFailed});
+    if (auto* m = a.FindAs<IntEvent>("OpenEaterMouth")) m->RemoveListener({this, &OnMouthOpened});
+    if (auto* r = a.FindAs<VoidEvent>("ReachedFinalMultiplier"))
+        r->RemoveListener({this, &OnFinalMultiplier});
     engine_ = nullptr;
 }
 
-nlohmann::json Summarize(Engine& engine, long frames, const OutcomeWatch& watch) {
+void OutcomeWatch::AfterFrame(Engine& engine) {
+    if (!completeRaised_) return;
+    completeRaised_ = false;
+    const LevelManager* flow = FindInScene<LevelManager>(engine);
+    if (flow && flow->levelCompleted() && outcome_ == "running") outcome_ = "complete";
+}
+
+nlohmann::json Summarize(Engine& engine, long frames, OutcomeWatch& watch) {
+    watch.AfterFrame(engine);
     nlohmann::json summary;
     summary["scene"] = engine.activeSceneIndex();
     LevelManager* level = FindInScene<LevelManager>(engine);
@@ -43,6 +64,7 @@ nlohmann::json Summarize(Engine& engine, long frames, const OutcomeWatch& watch)
                            : engine.prefs().GetInt("NewLevel", 1);
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome();
+    summary["multiplier"] = watch.multiplier();
     PlayerController* runner = FindInScene<PlayerController>(engine);
     summary["stackHeight"] = runner ? runner->stackHeight : 0;
     Vec3 at{0, 0, 0};

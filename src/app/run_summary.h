@@ -18,25 +18,35 @@ T* FindInScene(Engine& engine) {
     return nullptr;
 }
 
-// Watches the two channels that end a level, so that the summary can tell how the run ended.
-// Attach it before the first scene loads; it must outlive the engine's last raise or be
-// detached first.
+// Watches the channels that end a level, so that the summary can tell how the run ended and
+// which multiplier the finale reached. A level counts as complete once its level flow has
+// completed it, which is looked at after the frame in which LevelComplete went out
+// (AfterFrame). Attach it before the first scene loads; it must outlive the engine's last raise
+// or be detached first.
 class OutcomeWatch {
   public:
     void Attach(Engine& engine);
     void Detach();
+    // Call after each frame (and it is called once more by Summarize).
+    void AfterFrame(Engine& engine);
     const std::string& outcome() const { return outcome_; }
+    int multiplier() const { return multiplier_; }  // the final mouth; 0 until a finale finds it
 
   private:
     static void OnComplete(void* self, const Void&);
     static void OnFailed(void* self, const Void&);
+    static void OnMouthOpened(void* self, const int& k);
+    static void OnFinalMultiplier(void* self, const Void&);
     std::string outcome_ = "running";
+    bool completeRaised_ = false;
+    int lastMouthOpened_ = 0;
+    int multiplier_ = 0;
     Engine* engine_ = nullptr;
 };
 
 // The summary of the scene as it stands after `frames` frames; the score is added by
 // AddScore once the quit has saved it.
-nlohmann::json Summarize(Engine& engine, long frames, const OutcomeWatch& watch);
+nlohmann::json Summarize(Engine& engine, long frames, OutcomeWatch& watch);
 void AddScore(nlohmann::json& summary, Engine& engine);
 
 }  // namespace gobble::app

@@ -79,6 +79,7 @@ int Simulate(const Options& given) {
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
     for (long i = 0; i < frames; ++i) {
         engine.Step(dt);
+        watch.AfterFrame(engine);
         if (trace) trace->EndFrame();
         if (progressEvery && (i + 1) % progressEvery == 0)
             std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);

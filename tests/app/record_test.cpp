@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,23 +61,23 @@ nlohmann::json LastLine(const std::string& out) {
     return nlohmann::json::parse(last, nullptr, false);
 }
 
-// The window run is twice the reference size, so the recorded pixels are scaled down: the
-// replay sees the same drags.
+// Level 1 played by the autoplay through the finale in a window 1.5 times the reference size,
+// so the recorded pixels are scaled down: the replay sees the same drags and ends the same.
 TEST_F(RecordTest, RecordedWindowRunReplaysHeadlessToTheSameSummary) {
     if (!testing::HaveDisplay() && !testing::HaveXvfb())
         GTEST_SKIP() << "no display and no xvfb-run to open the window on";
     const fs::path recording = dir / "run.txt";
     RunResult play = testing::RunWindowed(
-        "--scene 1 --autoplay --exit-after 8 --size 1080x1920 "
+        "--scene 1 --autoplay --exit-after 24 --size 810x1440 "
         "--record '" +
         recording.string() + "' --data-dir " + FreshData("window"));
     ASSERT_EQ(play.exitCode, 0) << play.out;
     const std::string text = Read(recording);
     nlohmann::json window = nlohmann::json::parse(HeaderValue(text, "summary: "), nullptr, false);
     ASSERT_TRUE(window.is_object()) << text.substr(0, 2000);
-    EXPECT_EQ(window["frames"], 480);
-    EXPECT_GT(window["stackHeight"].get<int>(), 0) << "the autoplay collected nothing";
-    EXPECT_GT(window["runner"]["z"].get<float>(), 10.0f);
+    EXPECT_EQ(window["frames"], 1440);
+    EXPECT_EQ(window["outcome"], "complete") << window.dump();
+    EXPECT_GT(window["score"].get<int>(), 0) << window.dump();
 
     std::string replay = HeaderValue(text, "  gobble simulate ");
     ASSERT_NE(replay.find("--input FILE"), std::string::npos) << replay;
@@ -123,6 +124,73 @@ TEST_F(RecordTest, TraceHasOneLinePerFrameAgreeingWithTheSummary) {
     EXPECT_NE(table.out.find("\n        90     1.500  ItemCollected(1); pop"), std::string::npos)
         << table.out;
     EXPECT_EQ(table.out.find("StackHeight"), std::string::npos) << table.out;
+}
+
+// A short level (tests/fixtures/content/finale: level 1 cut down to 16 food items in a row and
+// the finish at z = 16) run straight through: the finale's raises come in the order and at the
+// times its steps give for a final multiplier of 2, the times counted from the frame in which
+// the finish line was reached.
+TEST_F(RecordTest, TracedFinaleShowsItsRaisesInOrderAndOnTime) {
+    const fs::path script = dir / "straight.txt";
+    std::ofstream(script) << "1 down 270 300\n2 move 271 300\n";  // one nudge, then held
+    const fs::path trace = dir / "finale.jsonl";
+    const std::string content = std::string(GOBBLE_SOURCE_DIR) + "/tests/fixtures/content/finale";
+    RunResult sim = RunGobble("simulate --content '" + content + "' --scene 0 --input '" +
+                              script.string() + "' --seconds 12 --trace '" + trace.string() +
+                              "' --data-dir " + FreshData("data"));
+    ASSERT_EQ(sim.exitCode, 0) << sim.out;
+    EXPECT_EQ(LastLine(sim.out)["multiplier"], 2) << sim.out;
+
+    const std::set<std::string> finale = {"ChangeCameraTarget", "OpenEaterMouth",
+                                          "MultiplierImage",    "ReachedFinalMultiplier",
+                                          "EaterMultiplier",    "LevelComplete"};
+    struct Raise {
+        std::string channel;
+        nlohmann::json payload;
+        double at;  // seconds after the finish line
+    };
+    std::vector<Raise> raised;
+    double finish = -1;
+    std::ifstream in(trace);
+    for (std::string text; std::getline(in, text);) {
+        nlohmann::json line = nlohmann::json::parse(text);
+        for (const auto& r : line["raises"]) {
+            if (!finale.count(r["channel"])) continue;
+            if (finish < 0) finish = line["time"].get<double>();
+            raised.push_back({r["channel"], r["payload"], line["time"].get<double>() - finish});
+        }
+    }
+    const std::vector<Raise> expected = {
+        {"ChangeCameraTarget", "Food15", 0.0},  // the top item
+        {"OpenEaterMouth", 1, 0.0},
+        {"OpenEaterMouth", 2, 0.7},  // mouth 1 keeps 14 items, the other 2 go on
+        {"MultiplierImage", 1, 0.7},
+        {"ReachedFinalMultiplier", nullptr, 0.7},
+        {"MultiplierImage", 2, 0.7},
+        {"EaterMultiplier", 1, 1.7},
+        {"EaterMultiplier", 2, 1.7},
+        {"LevelComplete", nullptr, 7.7},  // once for each mouth eating
+        {"LevelComplete", nullptr, 7.7},
+    };
+    ASSERT_EQ(raised.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(raised[i].channel, expected[i].channel) << i;
+        EXPECT_EQ(raised[i].payload, expected[i].payload) << i << " " << raised[i].channel;
+        // A wait resumes on the first frame at or after its time.
+        EXPECT_GE(raised[i].at, expected[i].at - 1e-3) << i << " " << raised[i].channel;
+        EXPECT_LT(raised[i].at, expected[i].at + 1.0 / 60 + 1e-3) << i << " " << raised[i].channel;
+    }
+
+    // The timeline shows the step that found the final mouth as one row.
+    RunResult table = RunGobble(
+        "--only OpenEaterMouth --only MultiplierImage --only "
+        "ReachedFinalMultiplier '" +
+            trace.string() + "'",
+        true, "", GOBBLE_SOURCE_DIR, std::string(GOBBLE_SOURCE_DIR) + "/tools/trace-timeline");
+    EXPECT_NE(table.out.find("  OpenEaterMouth(2); MultiplierImage(1); ReachedFinalMultiplier(); "
+                             "MultiplierImage(2); pop;"),
+              std::string::npos)
+        << table.out;
 }
 
 TEST_F(RecordTest, UnwritableFilesAreRefused) {
