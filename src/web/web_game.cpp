@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "desktop/autoplay.h"
+#include "bot/autoplay.h"
 #include "desktop/demo_scene.h"
 #include "desktop/hud.h"
 #include "desktop/renderer.h"
@@ -131,7 +131,8 @@ bool WebGame::Start(std::string& error) {
         return b != nullptr;
     });
     if (play_.autoplay)
-        autoplay_ = std::make_unique<desktop::AutoplayPointer>(engine(), Vec2(float(drawW_), float(drawH_)));
+        autoplay_ =
+            std::make_unique<bot::AutoplayPointer>(engine(), Vec2(float(drawW_), float(drawH_)));
     engine().SetPointerInput(autoplay_ ? static_cast<PointerInput*>(autoplay_.get()) : &pointer_);
     last_ = emscripten_get_now();
     return true;
@@ -177,7 +178,7 @@ void WebGame::Frame() {
     last_ = now;
 
     if (autoplay_ && gameTime_ - lastAutoClick_ > 1.5 && !autoplay_->Runner()) {
-        if (UiButton* b = desktop::ButtonToPress(engine())) {
+        if (UiButton* b = bot::ButtonToPress(engine())) {
             b->Click();
             lastAutoClick_ = gameTime_;
         }
@@ -222,7 +223,7 @@ std::string WebGame::Status() {
     j["level"] = launch_ ? en.prefs().GetInt(prefkeys::kNewLevel, 1) : 0;
     j["score"] = launch_ ? en.prefs().GetInt("score", 0) : 0;
     Vec3 at{0, 0, 0};
-    if (const SceneObject* runner = desktop::AutoplayPointer(en, Vec2(1, 1)).Runner())
+    if (const SceneObject* runner = bot::AutoplayPointer(en, Vec2(1, 1)).Runner())
         at = runner->transform().position();
     j["runner"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
     j["paused"] = paused_;

@@ -18,8 +18,10 @@ typedef void* SDL_GLContext;
 namespace gobble::desktop {
 class Renderer;
 class Hud;
-class AutoplayPointer;
 }  // namespace gobble::desktop
+namespace gobble::bot {
+class AutoplayPointer;
+}  // namespace gobble::bot
 
 namespace gobble::web {
 
@@ -70,7 +72,7 @@ private:
     std::unique_ptr<desktop::Renderer> renderer_;
     std::unique_ptr<desktop::Hud> hud_;
     desktop::SdlPointerInput pointer_;
-    std::unique_ptr<desktop::AutoplayPointer> autoplay_;
+    std::unique_ptr<bot::AutoplayPointer> autoplay_;
     int winW_ = 0, winH_ = 0;    // the canvas in CSS pixels
     int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
     bool paused_ = false;

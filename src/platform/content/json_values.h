@@ -38,6 +38,12 @@ bool ReadColor(const Json& v, Color& out, std::string& why);
 // An ease by number (0 to 32) or by name ("easeOutExpo").
 bool ReadEase(const Json& v, Ease& out, std::string& why);
 
+// For structured fields that read themselves (animation clips, blend shapes): "expected <what>,
+// found <kind of v>"; a finite float; a 3-vector [x, y, z].
+std::string ExpectedValue(const char* what, const Json& v);
+bool ReadFloatValue(const Json& v, float& out, std::string& why);
+bool ReadVec3Value(const Json& v, Vec3& out, std::string& why);
+
 // Reports each key of object `j` that is not among `keys`; false when there was one.
 bool HasOnlyKeys(const Json& j, std::initializer_list<const char*> keys, const Loc& loc,
                  std::vector<Problem>& problems);

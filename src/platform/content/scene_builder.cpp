@@ -544,7 +544,13 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
         case FieldKind::Response:
             if (!v.is_array())
                 ok = false, why = Expected("an array of bindings {\"target\", \"operation\"}", v);
+            break;        case FieldKind::Data: {
+            std::vector<DataProblem> found;
+            f.readData(c, v, found);
+            for (DataProblem& p : found) Report(Loc{loc.file, loc.pointer + p.pointer}, p.reason);
+            if (!found.empty()) return;
             break;
+        }
     }
     if (!ok) {
         Report(loc, why);
@@ -601,6 +607,23 @@ void SceneBuilder::SetAsset(Component& c, const FieldInfo& f, const Json& v, con
         return;
     }
     records_[recordOf_.at(&c)].assigned.insert(f.name);
+}
+
+void SceneBuilder::CheckSceneIndices() {
+    if (scope_ == PathScope::WithinBuild || tables_.scenes.empty()) return;
+    const int last = int(tables_.scenes.size()) - 1;
+    for (const Record& r : records_) {
+        for (const FieldInfo& f : r.type->fields) {
+            if (f.use != LastSceneIndex || f.kind != FieldKind::Int || r.faulty.count(f.name))
+                continue;
+            const int value = *static_cast<int*>(f.address(*r.component));
+            if (value == last) continue;
+            Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +
+                           f.name + " is " + std::to_string(value) + ", but scenes.json lists " +
+                           std::to_string(tables_.scenes.size()) + " scenes, the last being " +
+                           std::to_string(last));
+        }
+    }
 }
 
 }  // namespace gobble::content
