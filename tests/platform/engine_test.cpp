@@ -168,6 +168,23 @@ TEST_F(EngineTest, SequenceDiesWithItsComponent) {
     EXPECT_EQ(engine.scheduler().count(), 0u);
 }
 
+TEST_F(EngineTest, StartingSequencesAgainAllocatesNothing) {
+    if (!Sequence::promise_type::PoolsFrames()) GTEST_SKIP() << "sanitizer build";
+    auto& t = engine.CreateObject("a").AddComponent<Timed>();
+    t.resumedAt.reserve(200);
+    auto round = [&] {
+        t.StartSequence(t.Ticks(0.02f, 2));
+        t.StartSequence(t.Ticks(0.02f, 1));
+        for (int i = 0; i < 4; ++i) engine.Step(0.02f);
+    };
+    round();  // the first round may size the scheduler's lists and its pool of frames
+    testing::AllocationScope scope;
+    for (int i = 0; i < 10; ++i) round();
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(t.resumedAt.size(), 55u);  // 3 + 2 a round: every sequence ran to its end
+    EXPECT_EQ(engine.scheduler().count(), 0u);
+}
+
 // Hides and shows another object whenever its own object is hidden or shown.
 struct Switcher : Component {
     SceneObject* other = nullptr;

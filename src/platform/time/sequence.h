@@ -9,6 +9,7 @@
 // sequence dies with its component and stops when its object is deactivated. It captures
 // `this`, so it never outlives the component. Keep each co_await expression simple (g++ 12).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 
 namespace gobble {
@@ -27,6 +28,12 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a pool of freed frames of the same size class (the heap only
+        // while the pool is short), so starting a sequence in steady play allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+        // False in sanitizer builds, which give every frame its own allocation.
+        static bool PoolsFrames();
     };
     using Handle = std::coroutine_handle<promise_type>;
 
