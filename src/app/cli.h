@@ -26,6 +26,8 @@ struct PlaySettings {
     int benchmarkFrames = 0;
     bool demoScene = false;  // play the small scene built in code instead of the content
     int pile = 0;            // items already on the demo runner's head
+    bool overview = false;   // the whole level from above, for pictures of its layout
+    std::optional<std::string> recordFile;  // write the run's pointer input here
 };
 
 struct Options {
@@ -41,6 +43,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::optional<std::string> inputFile;
     bool bot = false;
+    std::optional<std::string> traceFile;  // one JSON line per frame
     unsigned long long seed = 1;
     // validate: files or folders; none means the whole content folder
     std::vector<std::string> files;

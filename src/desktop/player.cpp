@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "desktop/autoplay.h"
+#include "desktop/overview.h"
 #include "desktop/desktop.h"
 #include "desktop/hud.h"
+#include "desktop/pointer_recorder.h"
 #include "desktop/pointer_input.h"
 #include "desktop/renderer.h"
 
@@ -141,7 +143,7 @@ int Play(Engine& engine, const PlayOptions& options) {
         return 1;
     }
 
-    const bool fixedStep = options.autoplay || options.benchmarkFrames > 0;
+    const bool fixedStep = options.autoplay || options.benchmarkFrames > 0 || options.recorder;
     const bool uncapped = options.benchmarkFrames > 0 || !options.screenshotDir.empty();
     if (uncapped) {
         SDL_GL_SetSwapInterval(0);
@@ -163,15 +165,24 @@ int Play(Engine& engine, const PlayOptions& options) {
         SDL_GetWindowSize(session.window, &winW, &winH);
         SDL_GL_GetDrawableSize(session.window, &dw, &dh);
         mouse.SetWindowSize(winW, winH, dw, dh);
+        if (options.recorder && !options.autoplay) options.recorder->SetScreen(Vec2(dw, dh));
     };
     sizeChanged();
     // A press on a HUD button clicks it and is kept from the game's steering.
     mouse.SetPressFilter([&](Vec2 p) {
         UiButton* b = hud->ButtonAt(engine, p, dw, dh);
         if (b) b->Click();
+        if (b && options.recorder) options.recorder->Note("pressed " + b->object().name());
         return b != nullptr;
     });
-    engine.SetPointerInput(options.autoplay ? static_cast<PointerInput*>(&autoplay) : &mouse);
+    PointerInput* steering = options.autoplay ? static_cast<PointerInput*>(&autoplay) : &mouse;
+    if (options.recorder) {
+        // The autoplay moves on the window's size it was made with, the mouse on the drawable.
+        options.recorder->SetSource(steering, options.autoplay ? Vec2(float(width), float(height))
+                                                               : Vec2(float(dw), float(dh)));
+        steering = options.recorder;
+    }
+    engine.SetPointerInput(steering);
 
     struct Shot {
         const char* name;
@@ -249,12 +260,15 @@ int Play(Engine& engine, const PlayOptions& options) {
         if (options.autoplay && gameTime - lastAutoClick > 1.5 && !autoplay.Runner()) {
             if (UiButton* b = ButtonToPress(engine)) {
                 b->Click();
+                if (options.recorder) options.recorder->Note("pressed " + b->object().name());
                 lastAutoClick = gameTime;
             }
         }
 
         Uint64 s0 = SDL_GetPerformanceCounter();
         engine.Step(dt);
+        if (options.afterFrame) options.afterFrame();
+        if (options.overview && frames == 0) FrameLevelFromAbove(engine, float(dw) / float(dh));
         if (frames >= warmup) stepSeconds += double(SDL_GetPerformanceCounter() - s0) / freq;
         gameTime += dt;
         ++frames;
@@ -262,7 +276,7 @@ int Play(Engine& engine, const PlayOptions& options) {
 
         Uint64 d0 = SDL_GetPerformanceCounter();
         renderer->Draw(engine, dw, dh);
-        hud->Draw(engine, dw, dh);
+        if (!options.overview) hud->Draw(engine, dw, dh);
         Uint64 d1 = SDL_GetPerformanceCounter();
         if (frames > warmup) drawSeconds += double(d1 - d0) / freq;
 

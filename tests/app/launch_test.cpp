@@ -19,7 +19,10 @@ namespace gobble {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HaveDisplay;
+using testing::HaveXvfb;
 using testing::RunGobble;
+using testing::RunWindowed;
 
 class LaunchTest : public ::testing::Test {
 protected:
@@ -41,22 +44,6 @@ protected:
     }
     fs::path dir;
 };
-
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-// `gobble play ARGS` in a window: on the display there is, else on a virtual one.
-testing::RunResult RunWindowed(const std::string& args) {
-    const std::string gl = "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
-    if (HaveDisplay()) return RunGobble("play " + args, true, gl);
-    return RunGobble("-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " +
-                         args,
-                     true, "", GOBBLE_SOURCE_DIR, "xvfb-run");
-}
 
 // One launch is one session, however it ends: the next launch is session 2.
 TEST_F(LaunchTest, EachLaunchCountsOneSession) {

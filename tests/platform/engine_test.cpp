@@ -169,7 +169,6 @@ TEST_F(EngineTest, SequenceDiesWithItsComponent) {
 }
 
 TEST_F(EngineTest, StartingSequencesAgainAllocatesNothing) {
-    if (!Sequence::promise_type::PoolsFrames()) GTEST_SKIP() << "sanitizer build";
     auto& t = engine.CreateObject("a").AddComponent<Timed>();
     t.resumedAt.reserve(200);
     auto round = [&] {

@@ -53,6 +53,9 @@ class SceneBuilder {
     SceneObject* BuildPrefab(const std::string& name, const Loc& from, Transform* parent);
     // Resolves the references, then checks required fields.
     void Finish();
+    // Validation only: reports every LastSceneIndex field whose value is not the scene list's
+    // last index.
+    void CheckSceneIndices();
 
     // The objects built at the top (children of the parent given, or roots).
     const std::vector<SceneObject*>& built() const { return top_; }
@@ -128,6 +131,12 @@ class SceneBuilder {
     std::vector<PendingRef> pending_;
     std::map<std::pair<Component*, const FieldInfo*>, size_t> pendingOf_;
 };
+
+// For structured fields that read themselves: "expected <what>, found <kind of v>"; a finite
+// float; a 3-vector [x, y, z].
+std::string ExpectedValue(const char* what, const Json& v);
+bool ReadFloatValue(const Json& v, float& out, std::string& why);
+bool ReadVec3Value(const Json& v, Vec3& out, std::string& why);
 
 // A colour: [r, g, b], [r, g, b, a] (0 to 1) or "#rrggbb[aa]".
 bool ReadColor(const Json& v, Color& out, std::string& why);

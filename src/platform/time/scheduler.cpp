@@ -18,72 +18,6 @@ void Sequence::promise_type::unhandled_exception() {
     std::terminate();
 }
 
-namespace {
-
-// Freed sequence frames, one list per 64-byte size class up to 1 KiB, per thread (engines
-// run on one thread each). A freed frame holds the link to the next one.
-constexpr std::size_t kFrameGrain = 64;
-constexpr std::size_t kFrameClasses = 16;
-
-struct FramePool {
-    void* free[kFrameClasses] = {};
-    bool gone = false;  // frames freed after the thread's pool went go back to the heap
-    ~FramePool() {
-        for (void*& head : free)
-            while (head) {
-                void* next = *static_cast<void**>(head);
-                ::operator delete(head);
-                head = next;
-            }
-        gone = true;
-    }
-};
-thread_local FramePool gFramePool;
-
-// Under AddressSanitizer every frame goes to the heap, so a use after its end is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolFrames = false;
-#else
-constexpr bool kPoolFrames = true;
-#endif
-#else
-constexpr bool kPoolFrames = true;
-#endif
-
-// 0 for a frame that bypasses the pool.
-std::size_t FrameClass(std::size_t size) {
-    const std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
-    return kPoolFrames && c <= kFrameClasses && !gFramePool.gone ? c : 0;
-}
-
-}  // namespace
-
-void* Sequence::promise_type::operator new(std::size_t size) {
-    const std::size_t c = FrameClass(size);
-    if (c == 0) return ::operator new(size);
-    void*& head = gFramePool.free[c - 1];
-    if (!head) return ::operator new(c * kFrameGrain);
-    void* frame = head;
-    head = *static_cast<void**>(frame);
-    return frame;
-}
-
-void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    const std::size_t c = FrameClass(size);
-    if (c == 0) {
-        ::operator delete(frame);
-        return;
-    }
-    void*& head = gFramePool.free[c - 1];
-    *static_cast<void**>(frame) = head;
-    head = frame;
-}
-
-bool Sequence::promise_type::PoolsFrames() { return kPoolFrames; }
-
 void WaitAwaiter::await_suspend(Sequence::Handle h) const {
     SequenceState* s = h.promise().state;
     s->owner->engine().scheduler().Suspend(*s, seconds);
@@ -186,7 +120,7 @@ void Scheduler::ResumeDue() {
 void Scheduler::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
-    // In place, keeping the order (std::stable_partition would ask for a scratch buffer).
+    // In place and in order (std::stable_partition would take a buffer from the heap).
     size_t kept = 0;
     for (size_t i = 0; i < states_.size(); ++i) {
         if (states_[i]->dead)

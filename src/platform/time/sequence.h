@@ -21,6 +21,11 @@ class Sequence {
 public:
     struct promise_type {
         SequenceState* state = nullptr;
+        // Coroutine frames come from a pool of freed frames of the same size class, so that
+        // sequences started every few frames (a chewing stroke handing over to the next)
+        // allocate nothing once the pool has warmed up.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -28,12 +33,6 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
-        // Frames come from a pool of freed frames of the same size class (the heap only
-        // while the pool is short), so starting a sequence in steady play allocates nothing.
-        static void* operator new(std::size_t size);
-        static void operator delete(void* frame, std::size_t size) noexcept;
-        // False in sanitizer builds, which give every frame its own allocation.
-        static bool PoolsFrames();
     };
     using Handle = std::coroutine_handle<promise_type>;
 
