@@ -25,6 +25,8 @@ int Play(const Options& o) {
     player.exitAfter = o.play.exitAfter;
     player.benchmarkFrames = o.play.benchmarkFrames;
     player.contentDir = FindContent(o).string();
+    player.mute = o.play.mute;
+    player.verbose = o.play.verbose;
     desktop::ControllerHaptics haptics;
     if (o.play.demoScene) {
         Services services;
@@ -35,6 +37,7 @@ int Play(const Options& o) {
     Launch launch;
     if (int code = launch.Prepare(o, nullptr, &haptics); code != 0) return code;
     if (!launch.Start(o.scene)) return kExitUsage;
+    player.dataDir = launch.dataDir().string();
     int code = desktop::Play(launch.engine(), player);
     launch.Quit();  // the one quit of this launch (none if no frame ran)
     return code;

@@ -142,8 +142,12 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     play->add_flag("--demo-scene", o.play.demoScene, "play a small scene built in code");
     AddNumber<int>(play, "--pile", o.play.pile, 0, 100'000, "a count up to 100000", "N",
                    "with --demo-scene: N items already on the runner's head");
+    play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
+    play->add_flag("--verbose", o.play.verbose,
+                   "say when there is no audio device; print each sound effect as it starts");
     play->footer(std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
-                             "steer.\nThe save (prefs.db, analytics.jsonl) is kept in --data-dir, "
+                             "steer.\nKeys: Esc or P pause, M sound on/off, F11 full screen, Enter the shown NEXT LEVEL\nor "
+                             "TRY AGAIN. The save (prefs.db, analytics.jsonl) is kept in --data-dir, "
                              "else\n$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
                  kExitCodes);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop player: an SDL2 window with an OpenGL renderer, the HUD, SDL input and haptics.
 // Nothing here changes game state except through the engine's own doors: Step, the pointer
-// service, UiButton::Click and the application pause/quit calls.
+// service, UiButton::Click, the application pause/quit calls and the pause menu's restart (the
+// level's own ReplayLevel).
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct PlayOptions {
     int benchmarkFrames = 0;
     // Longest frame time handed to the engine (a stall must not tunnel the runner).
     float maxFrameTime = 0.1f;
+    // Where the player's own settings file is kept (the M key's choice); empty: not kept.
+    std::string dataDir;
+    bool mute = false;     // silent this launch
+    bool verbose = false;  // the no-audio-device note on stderr, the effect log on stdout
     // Folder that UiImage sprite textures are relative to.
     std::string contentDir = "content";
 };

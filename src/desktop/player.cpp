@@ -13,8 +13,10 @@
 #include "desktop/autoplay.h"
 #include "desktop/desktop.h"
 #include "desktop/hud.h"
+#include "desktop/pause_menu.h"
 #include "desktop/pointer_input.h"
 #include "desktop/renderer.h"
+#include "desktop/sound_system.h"
 
 namespace gobble::desktop {
 namespace {
@@ -172,11 +174,13 @@ int Play(Engine& engine, const PlayOptions& options) {
         return b != nullptr;
     });
     engine.SetPointerInput(options.autoplay ? static_cast<PointerInput*>(&autoplay) : &mouse);
+    PauseMenu pauseMenu(engine);
+    SoundSystem sound(engine, {options.dataDir, options.mute, options.verbose});
 
     struct Shot {
         const char* name;
         bool taken = false;
-    } shots[3] = {{"start"}, {"mid"}, {"end"}};
+    } shots[4] = {{"start"}, {"mid"}, {"end"}, {"pause"}};
     int status = 0;
     auto shoot = [&](Shot& s, int w, int h) {
         if (options.screenshotDir.empty() || s.taken) return;
@@ -193,7 +197,36 @@ int Play(Engine& engine, const PlayOptions& options) {
     double gameTime = 0;
     double lastAutoClick = -10;
     int frames = 0;
-    bool paused = false, quit = false, first = true;
+    bool quit = false, first = true;
+    auto pause = [&] {
+        if (pauseMenu.paused()) return;
+        mouse.CancelPress();
+        pauseMenu.Pause();
+        sound.SetPaused(true);
+    };
+    auto resume = [&] {
+        if (!pauseMenu.paused()) return;
+        pauseMenu.Resume();
+        sound.SetPaused(false);
+        last = SDL_GetPerformanceCounter();
+    };
+    auto choose = [&](PauseMenu::Choice c) {
+        if (c == PauseMenu::Choice::Resume) resume();
+        if (c == PauseMenu::Choice::Restart) {
+            sound.SetPaused(false);
+            pauseMenu.RestartLevel();
+            last = SDL_GetPerformanceCounter();
+        }
+        if (c == PauseMenu::Choice::Quit) quit = true;
+    };
+    // Window points (top-left origin) as points on the HUD's canvas.
+    auto toCanvas = [&](float x, float y) {
+        int winW = width, winH = height;
+        SDL_GetWindowSize(session.window, &winW, &winH);
+        Vec2 px(x * float(dw) / float(std::max(winW, 1)),
+                float(dh) - y * float(dh) / float(std::max(winH, 1)));
+        return FitCanvas(dw, dh).ToCanvas(px);
+    };
 
     while (true) {
         SDL_Event e;
@@ -208,13 +241,40 @@ int Play(Engine& engine, const PlayOptions& options) {
                 if (fixedStep) continue;
                 bool away = w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED;
                 bool back = w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED;
-                if (away && !paused) {
-                    paused = true;
-                    engine.ApplicationPause(true);
-                } else if (back && paused) {
-                    paused = false;
-                    engine.ApplicationPause(false);
-                    last = SDL_GetPerformanceCounter();
+                // Coming back leaves the menu up: the player resumes when ready.
+                if (away) pause();
+                (void)back;
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                const SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_ESCAPE || k == SDLK_p) {
+                    if (pauseMenu.paused())
+                        resume();
+                    else
+                        pause();
+                } else if (k == SDLK_m) {
+                    sound.ToggleMute();
+                } else if (k == SDLK_F11) {
+                    const bool full = SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN;
+                    SDL_SetWindowFullscreen(session.window,
+                                            full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                } else if (pauseMenu.paused()) {
+                    if (k == SDLK_UP) pauseMenu.OnKey(PauseMenu::Key::Up);
+                    if (k == SDLK_DOWN) pauseMenu.OnKey(PauseMenu::Key::Down);
+                    if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE)
+                        choose(pauseMenu.OnKey(PauseMenu::Key::Choose));
+                } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+                    if (UiButton* b = EnterButton(engine)) b->Click();
+                }
+            } else if (pauseMenu.paused()) {
+                // The menu takes the clicks and touches; the game sees none while paused.
+                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+                    e.button.which != SDL_TOUCH_MOUSEID)
+                    choose(pauseMenu.ChoiceAt(toCanvas(float(e.button.x), float(e.button.y))));
+                if (e.type == SDL_FINGERDOWN) {
+                    int winW = width, winH = height;
+                    SDL_GetWindowSize(session.window, &winW, &winH);
+                    choose(pauseMenu.ChoiceAt(
+                        toCanvas(e.tfinger.x * float(winW), e.tfinger.y * float(winH))));
                 }
             } else if (!options.autoplay) {
                 mouse.HandleEvent(e);
@@ -231,10 +291,12 @@ int Play(Engine& engine, const PlayOptions& options) {
             }
             break;
         }
-        if (paused) {
+        if (pauseMenu.paused()) {
             // Time stands still; the picture is kept up for a window that is uncovered.
             renderer->Draw(engine, dw, dh);
             hud->Draw(engine, dw, dh);
+            pauseMenu.Draw(*hud, dw, dh, sound.muted());
+            shoot(shots[3], dw, dh);
             SDL_GL_SwapWindow(session.window);
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
@@ -255,6 +317,7 @@ int Play(Engine& engine, const PlayOptions& options) {
 
         Uint64 s0 = SDL_GetPerformanceCounter();
         engine.Step(dt);
+        sound.EndFrame();
         if (frames >= warmup) stepSeconds += double(SDL_GetPerformanceCounter() - s0) / freq;
         gameTime += dt;
         ++frames;

@@ -6,6 +6,7 @@
 #include "collecting/collecting.h"
 #include "desktop/autoplay.h"
 #include "game_types.h"
+#include "support/content_level.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
@@ -13,8 +14,6 @@
 
 namespace gobble::desktop {
 namespace {
-
-const std::string kContent = std::string(GOBBLE_SOURCE_DIR) + "/content";
 
 class AutoplayThroughLevel : public ::testing::TestWithParam<int> {};
 
@@ -24,15 +23,8 @@ TEST_P(AutoplayThroughLevel, ReachesTheFinishWithFood) {
     Engine engine;
     AutoplayPointer bot(engine, Vec2(540, 960));
     engine.SetPointerInput(&bot);
-    std::vector<std::string> errors;
-    engine.GetSubsystem<PhysicsWorld>().SetSettings(
-        LoadPhysicsSettings(kContent + "/physics.json", errors));
-    ASSERT_TRUE(errors.empty());
-    std::vector<content::Problem> problems;
-    auto c = content::Content::Open(kContent, problems);
-    ASSERT_NE(c, nullptr);
-    c->CreateAssets(engine);
-    ASSERT_TRUE(c->BuildScene(engine, GetParam(), problems));
+    testing::BuildContentScene(engine, GetParam());
+    if (HasFatalFailure()) return;
     SceneObject* player = engine.Find("Player");
     auto* runner = player->GetComponent<PlayerController>();
     auto* trigger = player->Find("Sensor")->GetComponent<CollectItem>();
