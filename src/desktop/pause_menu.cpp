@@ -108,12 +108,12 @@ void PauseMenu::Draw(Hud& hud, int width, int height, bool muted) const {
             items.push_back(Box(edge, {0.2f, 0.15f, 0.12f, 1}));
         }
     }
-    items.push_back(
-        {{Vec2(kCanvasWidth * 0.5f, 500), Vec2(760, 60)},
-         {0, 0, 0, 0},
-         std::string("Esc/P resume   M sound ") + (muted ? "off" : "on") + "   F11 full screen",
-         34,
-         {0.3f, 0.25f, 0.2f, 1}});
+    items.push_back({{Vec2(kCanvasWidth * 0.5f, 500), Vec2(760, 60)},
+                     {0, 0, 0, 0},
+                     std::string("Esc/P: resume    M: sound ") + (muted ? "off" : "on") +
+                         "    F11: full screen",
+                     30,
+                     {0.3f, 0.25f, 0.2f, 1}});
     hud.DrawOverlay(width, height, items);
 }
 
