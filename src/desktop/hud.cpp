@@ -293,7 +293,8 @@ void Hud::DrawOverlay(int width, int height, const std::vector<OverlayItem>& ite
     for (const OverlayItem& item : items) {
         CanvasRect r = item.rect;
         if (item.wholeWindow) {
-            Vec2 lo = fit.ToCanvas(Vec2(0, 0)), hi = fit.ToCanvas(Vec2(float(width), float(height)));
+            Vec2 lo = fit.ToCanvas(Vec2(0, 0)),
+                 hi = fit.ToCanvas(Vec2(float(width), float(height)));
             r = {(lo + hi) * 0.5f, hi - lo};
         }
         if (item.fill.a > 0) Quad(fit, width, height, r, item.fill, nullptr);

@@ -1,5 +1,7 @@
 // How launches count sessions, where they keep their save, and how they end, run through the
 // real executable and the app's own launch.
+#include "app/launch.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "app/launch.h"
 #include "game_types.h"
 #include "platform/render/render.h"
 #include "platform/storage/sqlite_preference_store.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 using testing::RunGobble;
 
 class LaunchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("gobble-launch-" + std::to_string(::getpid()) + "-" +
@@ -42,21 +43,9 @@ protected:
     fs::path dir;
 };
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
-
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-// `gobble play ARGS` in a window: on the display there is, else on a virtual one.
-testing::RunResult RunWindowed(const std::string& args) {
-    const std::string gl = "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
-    if (HaveDisplay()) return RunGobble("play " + args, true, gl);
-    return RunGobble("-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " +
-                         args,
-                     true, "", GOBBLE_SOURCE_DIR, "xvfb-run");
-}
+using testing::HaveDisplay;
+using testing::HaveXvfb;
+using testing::RunWindowed;
 
 // One launch is one session, however it ends: the next launch is session 2.
 TEST_F(LaunchTest, EachLaunchCountsOneSession) {
@@ -158,8 +147,7 @@ TEST_F(LaunchTest, InstalledLayoutFindsItsContentFromAnyFolder) {
 
 // A level that fails to load is shown as its problems and the way out, not as an empty sky.
 TEST_F(LaunchTest, LevelThatFailsToLoadShowsItsProblems) {
-    fs::copy(fs::path(GOBBLE_SOURCE_DIR) / "content", dir / "content",
-             fs::copy_options::recursive);
+    fs::copy(fs::path(GOBBLE_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
     fs::path level = dir / "content" / "scenes" / "level_01.json";
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(level));
     doc["objects"][0]["name"] = 5;
@@ -175,8 +163,7 @@ TEST_F(LaunchTest, LevelThatFailsToLoadShowsItsProblems) {
     ASSERT_TRUE(launch.Start(0));  // the start scene, which goes on to level 1
     for (int i = 0; i < 5; ++i) launch.engine().Step(1.0f / 60);
     std::string terminal = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(terminal.find("level_01.json: /objects/0/name: expected a string"),
-              std::string::npos)
+    EXPECT_NE(terminal.find("level_01.json: /objects/0/name: expected a string"), std::string::npos)
         << terminal;
 
     std::string shown;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace gobble::testing {
@@ -27,6 +28,25 @@ inline RunResult RunGobble(const std::string& args, bool withStderr = false,
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+inline bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+inline bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// `gobble play ARGS` in a window, stderr included: on the display there is, else on a virtual
+// one.
+inline RunResult RunWindowed(const std::string& args) {
+    const std::string gl = "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
+    if (HaveDisplay()) return RunGobble("play " + args, true, gl);
+    return RunGobble(
+        "-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " + args, true,
+        "", GOBBLE_SOURCE_DIR, "xvfb-run");
 }
 
 }  // namespace gobble::testing
