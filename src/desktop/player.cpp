@@ -239,11 +239,8 @@ int Play(Engine& engine, const PlayOptions& options) {
                 if (w == SDL_WINDOWEVENT_FOCUS_LOST) mouse.CancelPress();
                 // Unattended runs ignore focus so that they repeat exactly.
                 if (fixedStep) continue;
-                bool away = w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED;
-                bool back = w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED;
                 // Coming back leaves the menu up: the player resumes when ready.
-                if (away) pause();
-                (void)back;
+                if (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED) pause();
             } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 const SDL_Keycode k = e.key.keysym.sym;
                 if (k == SDLK_ESCAPE || k == SDLK_p) {
