@@ -24,8 +24,11 @@ fs::path WriteContent(int objects) {
     std::ofstream(root / "channels.json") << R"({"channels": {"Score": "IntEvent"}})";
     std::string text = R"({"objects": [{"name": "Hud", "components": [{"type": "UiText"}]})";
     for (int i = 0; i < objects; ++i)
-        text += R"(, {"name": "Item)" + std::to_string(i) +
-                R"(", "transform": {"position": [0, 0, 1]}, "collider": {"isTrigger": true},
+        // Apart on a grid, as a level's items are: stacked on one spot, every new collider
+        // would overlap every other one in the broad phase.
+        text += R"(, {"name": "Item)" + std::to_string(i) + R"(", "transform": {"position": [)" +
+                std::to_string(3 * (i % 64)) + ", 0, " + std::to_string(3 * (i / 64)) +
+                R"(]}, "collider": {"isTrigger": true},
                 "mesh": {"shape": "sphere", "color": [1, 0.5, 0]},
                 "children": [{"name": "Shape", "components": [{"type": "UiImage",
                 "fields": {"position": [1, 2], "label": "x"}}]}]})";
@@ -57,6 +60,28 @@ void BM_OpenAndBuildScene(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     fs::remove_all(root);
 }
+// Tearing a built scene down (every component's hooks, the physics bodies, the objects): it too
+// should stay linear in the scene's size.
+void BM_TearDownScene(benchmark::State& state) {
+    gobble::RegisterGameTypes();
+    fs::path root = WriteContent(int(state.range(0)));
+    std::vector<gobble::content::Problem> problems;
+    auto content = gobble::content::Content::Open(root, problems);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<gobble::Engine>();
+        bool ok = content && content->BuildScene(*engine, 0, problems);
+        if (!ok) state.SkipWithError("the scene did not build");
+        engine->Step(1.0f / 60);
+        state.ResumeTiming();
+        engine.reset();
+    }
+    state.SetComplexityN(state.range(0));
+    fs::remove_all(root);
+}
+BENCHMARK(BM_TearDownScene)->RangeMultiplier(4)->Range(256, 8192)->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_OpenAndBuildScene)
     ->RangeMultiplier(4)
     ->Range(256, 8192)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "runner/runner_rig.h"
@@ -55,6 +56,22 @@ void BM_DirectCall(benchmark::State& state) {
     benchmark::DoNotOptimize(counter.count);
 }
 BENCHMARK(BM_DirectCall)->Arg(1)->Arg(8);
+
+// The yardstick for a raise: the same calls, each through its own std::function.
+void BM_StdFunctionCall(benchmark::State& state) {
+    Engine engine;
+    SceneObject& o = engine.CreateObject("receiver");
+    Counter& counter = o.AddComponent<Counter>();
+    std::vector<std::function<void(const int&)>> calls;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        calls.emplace_back([&counter](const int& v) { counter.Count(v); });
+    for (auto _ : state) {
+        for (const auto& f : calls) f(1);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(counter.count);
+}
+BENCHMARK(BM_StdFunctionCall)->Arg(1)->Arg(8);
 
 // The finger moves right at a steady 6 px per frame, or zigzags (9 px right for 20 frames,
 // 7 px left for 20) so that the sideways target keeps changing.

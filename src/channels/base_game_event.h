@@ -2,14 +2,14 @@
 // Typed event channels: shared assets that components raise and listeners subscribe to.
 #include <algorithm>
 #include <any>
-#include <atomic>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
 #include "platform/scene/asset.h"
+#include "platform/scene/raise_guard.h"
+#include "platform/scene/registry.h"
 
 namespace gobble {
 
@@ -25,8 +25,17 @@ template <class T>
 struct EventCallback {
     void* receiver = nullptr;
     void (*operation)(void* receiver, const T& value) = nullptr;
+    // A listener's response list, when calling `operation` only invokes it: the raise then
+    // invokes it directly, one indirect call fewer per listener.
+    const ResponseList* responses = nullptr;
     bool operator==(const EventCallback&) const = default;
-    void operator()(const T& value) const { operation(receiver, value); }
+    void operator()(const T& value) const {
+        if (responses) {
+            responses->Invoke(value);
+        } else {
+            operation(receiver, value);
+        }
+    }
 };
 
 template <class T>
@@ -38,54 +47,48 @@ public:
 
     // Runs every callback subscribed when the raise began, in the order they were added.
     // Callbacks added or removed meanwhile count from the next raise on; nested raises finish
-    // before this one goes on. Allocates nothing.
+    // before this one goes on. Allocates nothing. A raise nested too deep (responses that raise
+    // each other in a loop) is dropped with one message.
     void Raise(const T& value) {
-        std::shared_ptr<const List> list = std::atomic_load(&listeners_);
-        if (!list) return;
-        for (const Callback& cb : *list) cb(value);
+        if (listeners_.empty()) return;
+        RaiseGuard guard("channel", name());
+        if (!guard) return;
+        // A change during the raise moves this buffer to retired_ and edits a copy, so the
+        // walk below reads the list as it was at the start.
+        const Callback* cb = listeners_.data();
+        const size_t n = listeners_.size();
+        ++raising_;
+        for (size_t i = 0; i < n; ++i) cb[i](value);
+        if (--raising_ == 0 && !retired_.empty()) retired_.clear();
     }
 
-    // The list is immutable; add and remove install a new one by compare-and-swap, retrying if
-    // another writer got in first.
-    void AddListener(Callback cb) {
-        std::shared_ptr<const List> seen = std::atomic_load(&listeners_);
-        for (;;) {
-            auto next = std::make_shared<List>();
-            if (seen) {
-                next->reserve(seen->size() + 1);
-                *next = *seen;
-            }
-            next->push_back(cb);
-            std::shared_ptr<const List> desired = std::move(next);
-            if (std::atomic_compare_exchange_weak(&listeners_, &seen, desired)) return;
-        }
-    }
+    void AddListener(Callback cb) { Writable().push_back(cb); }
 
-    // Removes the last occurrence of `cb`; nothing if it is not subscribed. An emptied list
-    // leaves the channel as it was when created.
+    // Removes the last occurrence of `cb`; nothing if it is not subscribed.
     void RemoveListener(Callback cb) {
-        std::shared_ptr<const List> seen = std::atomic_load(&listeners_);
-        for (;;) {
-            if (!seen) return;
-            auto it = std::find(seen->rbegin(), seen->rend(), cb);
-            if (it == seen->rend()) return;
-            std::shared_ptr<const List> desired;
-            if (seen->size() > 1) {
-                auto next = std::make_shared<List>(*seen);
-                next->erase(next->begin() + (seen->rend() - it - 1));
-                desired = std::move(next);
-            }
-            if (std::atomic_compare_exchange_weak(&listeners_, &seen, desired)) return;
-        }
+        auto it = std::find(listeners_.rbegin(), listeners_.rend(), cb);
+        if (it == listeners_.rend()) return;
+        size_t at = size_t(listeners_.rend() - it - 1);
+        List& list = Writable();
+        list.erase(list.begin() + ptrdiff_t(at));
     }
 
-    size_t listenerCount() const {
-        auto list = std::atomic_load(&listeners_);
-        return list ? list->size() : 0;
-    }
+    size_t listenerCount() const { return listeners_.size(); }
 
 private:
-    std::shared_ptr<const List> listeners_;
+    // The list to change: itself, or during a raise a copy, the raised one kept until the
+    // outermost raise of this channel ends (copy on write).
+    List& Writable() {
+        if (raising_ > 0) {
+            retired_.push_back(std::move(listeners_));
+            listeners_ = retired_.back();
+        }
+        return listeners_;
+    }
+
+    List listeners_;
+    std::vector<List> retired_;  // lists that raises in progress still walk
+    int raising_ = 0;
 };
 
 class Sprite;

@@ -15,23 +15,32 @@ public:
 
     E* GameEvent() const { return gameEvent; }
     // Does not move a live subscription: the channel subscribed to at enabling is the one left
-    // at disabling.
+    // at disabling, whatever `gameEvent` says by then.
     void SetGameEvent(E* e) { gameEvent = e; }
 
     void OnEnable() override {
-        if (gameEvent) gameEvent->AddListener(Callback());
+        subscribed_ = gameEvent;
+        if (subscribed_) subscribed_->AddListener(Callback());
     }
     void OnDisable() override {
-        if (gameEvent) gameEvent->RemoveListener(Callback());
+        if (subscribed_) subscribed_->RemoveListener(Callback());
+        subscribed_ = nullptr;
     }
 
     void OnEventRaised(const T& value) { response.Invoke(value); }
 
 private:
+    E* subscribed_ = nullptr;  // the channel this listener is on, while enabled
     static void Forward(void* self, const T& value) {
         static_cast<BaseGameEventListener*>(self)->OnEventRaised(value);
     }
-    EventCallback<T> Callback() { return EventCallback<T>{this, &Forward}; }
+    EventCallback<T> Callback() {
+        if constexpr (std::is_same_v<R, ResponseList>) {
+            return EventCallback<T>{this, &Forward, &response};
+        } else {
+            return EventCallback<T>{this, &Forward};
+        }
+    }
 };
 
 }  // namespace gobble

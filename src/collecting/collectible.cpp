@@ -101,6 +101,7 @@ void Collectible::ShapeOfItemCcollected() {
         if (auto* mesh = bottom->GetComponent<MeshRenderer>()) mesh->castShadows = true;
     } else if (SceneObject* top = burgerTop.get(); top && top->activeSelf()) {
         top->transform().SetLocalScale(Vec3(1));
+        if (auto* mesh = top->GetComponent<MeshRenderer>()) mesh->castShadows = true;  // merged
         for (Transform* part : top->transform().children())
             if (auto* mesh = part->object().GetComponent<MeshRenderer>()) mesh->castShadows = true;
     }

@@ -16,7 +16,14 @@ struct ProfilePoint {
     float nr, ny;
 };
 
+// The coarse level of detail (items far or small on screen, the shadow map) halves the
+// segments around the axis and the rings along it.
+thread_local bool gCoarse = false;
+int Segments() { return gCoarse ? kSegments / 2 : kSegments; }
+int Steps(int fine) { return gCoarse ? std::max(fine / 2, 2) : fine; }
+
 void Lathe(MeshData& m, const std::vector<ProfilePoint>& strip) {
+    const int kSegments = Segments();
     uint32_t base = uint32_t(m.vertices.size());
     const int rows = int(strip.size());
     for (const auto& p : strip) {
@@ -56,7 +63,7 @@ MeshData Box() {
 MeshData Sphere() {
     MeshData m;
     std::vector<ProfilePoint> strip;
-    const int rings = 12;
+    const int rings = Steps(12);
     for (int i = 0; i <= rings; ++i) {
         float phi = kPi * float(i) / float(rings);
         float s = std::sin(phi), c = std::cos(phi);
@@ -87,7 +94,7 @@ MeshData Torus() {
     const float tube = 0.15f, ring = 0.35f;
     const float k = 0.5f / tube;  // the tube is stretched in y to fill the unit height
     std::vector<ProfilePoint> strip;
-    const int steps = 16;  // a multiple of 4, so the tube reaches its full height
+    const int steps = Steps(16);  // a multiple of 4, so the tube reaches its full height
     for (int i = 0; i <= steps; ++i) {
         // Downward first from the outer rim, so that the triangles face out like the rest.
         float a = -2 * kPi * float(i) / float(steps);
@@ -103,7 +110,7 @@ MeshData Capsule(float aspect) {
     aspect = std::max(aspect, 1.0f);
     const float half = 0.5f * aspect - 0.5f;  // centre height of each round end
     std::vector<ProfilePoint> strip;
-    const int rings = 6;
+    const int rings = Steps(6);
     for (int i = 0; i <= rings; ++i) {
         float phi = 0.5f * kPi * float(i) / float(rings);
         strip.push_back(
@@ -138,7 +145,11 @@ bool IsKnownShape(const std::string& shape) {
     return std::find(n.begin(), n.end(), shape) != n.end();
 }
 
-MeshData BuildShape(const std::string& shape, float capsuleAspect) {
+MeshData BuildShape(const std::string& shape, float capsuleAspect, bool coarse) {
+    struct Detail {
+        explicit Detail(bool c) { gCoarse = c; }
+        ~Detail() { gCoarse = false; }
+    } detail(coarse);
     if (shape == "sphere") return Sphere();
     if (shape == "cylinder") return Cylinder();
     if (shape == "cone") return Cone();

@@ -34,7 +34,8 @@ bool IsKnownShape(const std::string& shape);
 
 // Builds `shape` (an unknown name builds the box). For "capsule", `capsuleAspect` is the
 // height divided by the diameter (at least 1).
-MeshData BuildShape(const std::string& shape, float capsuleAspect = 2);
+// `coarse` builds the lighter level of detail (half the segments and rings).
+MeshData BuildShape(const std::string& shape, float capsuleAspect = 2, bool coarse = false);
 
 // The capsule ratio used for a renderer of `size`, rounded so that meshes can be shared.
 float CapsuleAspect(Vec3 size);

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/culling.h"
 #include "desktop/gl_util.h"
 #include "desktop/mesh_builder.h"
 
@@ -61,6 +62,8 @@ Mat4 CameraProjection(const Camera& camera, float aspect) {
 struct Renderer::Mesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
+    const Mesh* coarse = this;  // the lighter level of detail
+    std::unique_ptr<Mesh> coarseOwned;
     ~Mesh() {
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
@@ -211,6 +214,32 @@ bool Renderer::Init(std::string& error) {
     return true;
 }
 
+std::unique_ptr<Renderer::Mesh> Renderer::Upload(const MeshData& data) {
+    auto m = std::make_unique<Mesh>();
+    glGenVertexArrays(1, &m->vao);
+    glBindVertexArray(m->vao);
+    glGenBuffers(1, &m->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshData::Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m->ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                          reinterpret_cast<void*>(sizeof(Vec3)));
+    for (GLuint a = 2; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    m->count = GLsizei(data.indices.size());
+    return m;
+}
+
 const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, float& yScale) {
     yScale = 1;
     std::string key = shape;
@@ -231,30 +260,10 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
     }
     auto& slot = meshes_[key];
     if (!slot) {
-        MeshData data = BuildShape(key == "box" ? "box" : shape, aspect);
-        auto m = std::make_unique<Mesh>();
-        glGenVertexArrays(1, &m->vao);
-        glBindVertexArray(m->vao);
-        glGenBuffers(1, &m->vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshData::Vertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m->ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                              reinterpret_cast<void*>(sizeof(Vec3)));
-        for (GLuint a = 2; a <= 10; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        glBindVertexArray(0);
-        m->count = GLsizei(data.indices.size());
-        slot = std::move(m);
+        const std::string& built = key == "box" ? key : shape;
+        slot = Upload(BuildShape(built, aspect));
+        slot->coarseOwned = Upload(BuildShape(built, aspect, true));
+        slot->coarse = slot->coarseOwned.get();
     }
     return slot.get();
 }
@@ -266,6 +275,8 @@ void Renderer::Collect(const Engine& engine) {
         for (const auto& c : o->components()) {
             auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
             if (!mesh || !mesh->enabled()) continue;
+            CollectParts(o->transform(), *mesh);
+            if (mesh->shape.empty()) continue;  // only its parts
             BlendedBox b = ApplyBlendShapes(*mesh);
             float yScale = 1;
             const Mesh* gpu = MeshFor(mesh->shape, b.size, yScale);
@@ -273,6 +284,20 @@ void Renderer::Collect(const Engine& engine) {
             if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
             items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
         }
+    }
+}
+
+// The primitives a merged model is made of, each at its own place in the object's space.
+void Renderer::CollectParts(const Transform& transform, const MeshRenderer& mesh) {
+    if (mesh.parts.empty()) return;
+    const Mat4 base = transform.localToWorld();
+    for (const MeshRenderer::Part& part : mesh.parts) {
+        float yScale = 1;
+        const Mesh* gpu = MeshFor(part.shape, part.size, yScale);
+        Mat4 model = glm::scale(glm::translate(base * part.local, part.offset), part.size);
+        if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
+        items_.push_back({model, part.color, gpu, part.castShadows || mesh.castShadows,
+                          part.receiveShadows});
     }
 }
 
@@ -284,12 +309,17 @@ struct Renderer::Instance {
     float receive;
 };
 
-void Renderer::Batch(std::vector<size_t>& order, std::vector<Run>& runs) {
+void Renderer::Batch(std::vector<size_t>& order, std::vector<Run>& runs,
+                     const std::vector<char>& coarse, bool allCoarse) {
+    auto meshOf = [&](size_t item) {
+        const Mesh* fine = items_[item].mesh;
+        return allCoarse || coarse[item] ? fine->coarse : fine;
+    };
     // Consecutive items with the same mesh become one instanced draw.
     for (size_t i = 0; i < order.size();) {
-        const Item& first = items_[order[i]];
-        Run run{first.mesh, instances_.size(), 0};
-        for (; i < order.size() && items_[order[i]].mesh == first.mesh; ++i) {
+        const Mesh* mesh = meshOf(order[i]);
+        Run run{mesh, instances_.size(), 0};
+        for (; i < order.size() && meshOf(order[i]) == mesh; ++i) {
             const Item& it = items_[order[i]];
             Instance inst{};
             const float* m = glm::value_ptr(it.model);
@@ -377,10 +407,13 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     for (size_t i = 0; i < items_.size(); ++i)
         distance[i] = glm::length(Vec3(items_[i].model[3]) - camPos);
     std::vector<size_t> casters, opaque, transparent;
+    // Items out of the light's box cast nothing on the shadow map; items out of the camera's
+    // view leave no pixel.
+    const Frustum inCamera(viewProj), inLight(lightViewProj);
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (it.castShadows && it.color.a >= 0.5f) casters.push_back(i);
-        (it.color.a < 0.999f ? transparent : opaque).push_back(i);
+        if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters.push_back(i);
+        if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent : opaque).push_back(i);
     }
     auto byMesh = [&](size_t a, size_t b) {
         if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
@@ -392,11 +425,15 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
               [&](size_t a, size_t b) { return distance[a] > distance[b]; });
     instances_.clear();
     std::vector<Run> casterRuns, opaqueRuns, transparentRuns;
-    Batch(casters, casterRuns);
-    Batch(opaque, opaqueRuns);
+    // The shadow map's texels are coarser than any mesh's facets: casters use the coarse mesh.
+    const DetailChooser detail(camPos, camera->fieldOfView, height);
+    std::vector<char> coarse(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) coarse[i] = detail.Coarse(items_[i].model);
+    Batch(casters, casterRuns, coarse, true);
+    Batch(opaque, opaqueRuns, coarse);
     for (size_t i : transparent) {
         std::vector<size_t> one{i};
-        Batch(one, transparentRuns);
+        Batch(one, transparentRuns, coarse);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // A fresh store each frame, so the driver need not wait for last frame's draws.

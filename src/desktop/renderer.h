@@ -13,6 +13,8 @@
 
 namespace gobble::desktop {
 
+struct MeshData;
+
 // What a mesh renderer amounts to this frame: its blend shapes applied. Weights are 0 to 100;
 // each blend shape moves size and offset by its delta times weight / 100.
 struct BlendedBox {
@@ -62,7 +64,11 @@ class Renderer {
     };
     const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
     void Collect(const Engine& engine);
-    void Batch(std::vector<size_t>& order, std::vector<Run>& runs);
+    void CollectParts(const Transform& transform, const MeshRenderer& mesh);
+    // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
+    void Batch(std::vector<size_t>& order, std::vector<Run>& runs,
+               const std::vector<char>& coarse, bool allCoarse = false);
+    std::unique_ptr<Mesh> Upload(const MeshData& data);
     void DrawRuns(const std::vector<Run>& runs);
 
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;

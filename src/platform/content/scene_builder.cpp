@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/math.h"
+#include "platform/render/render.h"
 
 namespace gobble::content {
 
@@ -277,8 +280,15 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
     if (!CountObject(loc)) return nullptr;
     HasOnlyKeys(entry,
                 {"name", "tag", "layer", "active", "transform", "collider", "rigidBody", "mesh",
-                 "components", "children"},
+                 "components", "children", "merge"},
                 loc, problems_);
+    bool merge = false;
+    if (auto m = entry.find("merge"); m != entry.end()) {
+        if (m->is_boolean())
+            merge = m->get<bool>();
+        else
+            Report(loc / "merge", Expected("a boolean", *m));
+    }
     std::string name = "Object";
     auto n = entry.find("name");
     if (n == entry.end()) {
@@ -303,12 +313,112 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
     if (auto ch = entry.find("children"); ch != entry.end()) {
         if (!ch->is_array()) {
             Report(loc / "children", Expected("an array of objects", *ch));
+        } else if (merge) {
+            MergeChildren(o, *ch, loc / "children", Mat4(1));
         } else {
             for (size_t i = 0; i < ch->size(); ++i)
                 BuildObject((*ch)[i], loc / "children" / i, &o.transform());
         }
     }
     return &o;
+}
+
+// A merged part's mesh: the MeshRenderer fields, read straight into `mesh`.
+void SceneBuilder::ReadPartMesh(MeshRenderer& mesh, const Json& m, const Loc& loc) {
+    if (!m.is_object()) {
+        Report(loc, Expected("an object of field names to values", m));
+        return;
+    }
+    std::string why;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        bool ok = true;
+        if (key == "shape") {
+            ok = v.is_string();
+            if (ok) mesh.shape = v.get<std::string>();
+            else why = Expected("a string", v);
+        } else if (key == "size") {
+            ok = ReadVec3(v, mesh.size, why);
+        } else if (key == "offset") {
+            ok = ReadVec3(v, mesh.offset, why);
+        } else if (key == "color") {
+            ok = ReadColor(v, mesh.color, why);
+        } else if (key == "castShadows" || key == "receiveShadows") {
+            ok = v.is_boolean();
+            if (ok) (key == "castShadows" ? mesh.castShadows : mesh.receiveShadows) = v.get<bool>();
+            else why = Expected("a boolean", v);
+        } else {
+            Report(loc / key, "unknown field '" + key + "' of a merged mesh part");
+            continue;
+        }
+        if (!ok) Report(loc / key, why);
+    }
+}
+
+void SceneBuilder::MergeChildren(SceneObject& o, const Json& children, const Loc& loc,
+                                 const Mat4& above) {
+    const TypeDescriptor* type = registry_.Find("MeshRenderer");
+    if (!type) {
+        Report(loc, "component type MeshRenderer is not registered");
+        return;
+    }
+    auto* target = static_cast<MeshRenderer*>(FindComponent(o, "MeshRenderer"));
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Json& child = children[i];
+        const Loc at = loc / i;
+        if (!child.is_object()) {
+            Report(at, Expected("an object", child));
+            continue;
+        }
+        // A part is drawn and nothing else: no components, volumes or flags of its own.
+        HasOnlyKeys(child, {"name", "transform", "mesh", "children"}, at, problems_);
+        Mat4 local = above;
+        if (auto t = child.find("transform"); t != child.end()) {
+            if (!t->is_object()) {
+                Report(at / "transform", Expected("an object with position, rotation and scale", *t));
+            } else {
+                HasOnlyKeys(*t, {"position", "rotation", "scale"}, at / "transform", problems_);
+                std::string why;
+                Vec3 v;
+                if (auto p = t->find("position"); p != t->end()) {
+                    if (ReadVec3(*p, v, why))
+                        local = glm::translate(local, v);
+                    else
+                        Report(at / "transform" / "position", why);
+                }
+                if (auto r = t->find("rotation"); r != t->end()) {
+                    if (ReadVec3(*r, v, why))
+                        local = local * glm::mat4_cast(glm::normalize(math::Euler(v)));
+                    else
+                        Report(at / "transform" / "rotation", why + " (Euler angles in degrees)");
+                }
+                if (auto s = t->find("scale"); s != t->end()) {
+                    if (ReadVec3(*s, v, why))
+                        local = glm::scale(local, v);
+                    else
+                        Report(at / "transform" / "scale", why);
+                }
+            }
+        }
+        if (auto m = child.find("mesh"); m != child.end()) {
+            MeshRenderer read;
+            ReadPartMesh(read, *m, at / "mesh");
+            if (!target) {
+                target = static_cast<MeshRenderer*>(AddComponent(o, *type, loc));
+                if (!target) return;
+                target->shape.clear();  // the object has no primitive of its own
+            }
+            target->parts.push_back({read.shape, read.size, read.offset, read.color,
+                                     read.castShadows, read.receiveShadows, local});
+        }
+        if (auto ch = child.find("children"); ch != child.end()) {
+            if (ch->is_array())
+                MergeChildren(o, *ch, at / "children", local);
+            else
+                Report(at / "children", Expected("an array of objects", *ch));
+        }
+    }
 }
 
 SceneObject* SceneBuilder::BuildInstance(const Json& entry, const Loc& loc, Transform* parent) {

@@ -13,6 +13,10 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 
+namespace gobble {
+class MeshRenderer;
+}
+
 namespace gobble::content {
 
 struct ChannelDecl {
@@ -77,6 +81,9 @@ class SceneBuilder {
     void ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc, bool isOverride,
                          const std::string& prefab);
     void ApplyTransform(SceneObject& o, const Json& t, const Loc& loc);
+    // The children of an object marked "merge": parts of its mesh, not scene objects.
+    void MergeChildren(SceneObject& o, const Json& children, const Loc& loc, const Mat4& above);
+    void ReadPartMesh(MeshRenderer& mesh, const Json& m, const Loc& loc);
     void ApplyLayer(SceneObject& o, const Json& v, const Loc& loc);
     void BuildComponent(SceneObject& o, const Json& entry, const Loc& loc);
     Component* AddComponent(SceneObject& o, const TypeDescriptor& type, const Loc& loc);

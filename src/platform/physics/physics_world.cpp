@@ -82,6 +82,7 @@ struct PhysicsEntry {
     btRigidBody* bt = nullptr;
     btCollisionShape* shape = nullptr;
     bool inWorld = false;
+    bool dead = false;  // destroyed while the scene goes; freed at the next compaction
 
     // Configuration as applied to Bullet.
     ColliderShape kind = ColliderShape::Sphere;
@@ -100,6 +101,74 @@ struct PhysicsEntry {
 };
 
 namespace {
+
+// The tree broad phase, counting the leaves that left their padded bounds during a tick (each
+// of those is re-inserted and looked up against the others). Pairing all moved leaves at once,
+// deferred to the end of the update, pays when many leaves move far; looking each one up as it
+// moves pays when few do (food that only spins and pulses in place). Each tick takes the way
+// that the last tick's count favours. Either way finds the same overlapping pairs.
+class AdaptiveBroadphase : public btDbvtBroadphase {
+public:
+    int reinserted = 0;
+
+    void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+        const bool wasFixed = proxy->stage == STAGECOUNT;
+        const unsigned before = m_updates_done;
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        if (wasFixed || m_updates_done != before) ++reinserted;
+    }
+
+    // Chooses the pairing for the next tick from this tick's count, and starts a new count.
+    void ChooseForNextTick(int colliders) {
+        m_deferedcollide = reinserted * kDeferredFraction > colliders;
+        reinserted = 0;
+    }
+
+private:
+    static constexpr int kDeferredFraction = 8;  // deferred once more than 1/8 of leaves moved
+};
+
+// The dynamics world, able to let every body go at once when the whole scene goes. Removing
+// bodies one by one searches the world's body list and walks the broad phase's tree up from
+// each leaf: quadratic in the scene's colliders. Here the pairs go (each releasing its
+// manifold), then the trees and their proxies, then the lists, each in one pass.
+class SceneWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void RemoveEverything(btDbvtBroadphase& broadphase) {
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        while (pairs.size() > 0) {
+            btBroadphasePair& last = pairs[pairs.size() - 1];
+            cache->removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, m_dispatcher1);
+        }
+        for (btDbvt& tree : broadphase.m_sets) {
+            // The tree's walking state carries on as it would after removing every leaf.
+            const unsigned path = tree.m_opath;
+            const int lookahead = tree.m_lkhd;
+            tree.clear();
+            tree.m_opath = path;
+            tree.m_lkhd = lookahead;
+        }
+        for (btDbvtProxy*& root : broadphase.m_stageRoots) {
+            for (btDbvtProxy* p = root; p;) {
+                btDbvtProxy* next = p->links[1];
+                btAlignedFree(p);
+                p = next;
+            }
+            root = nullptr;
+        }
+        broadphase.m_needcleanup = true;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            m_collisionObjects[i]->setBroadphaseHandle(nullptr);
+            m_collisionObjects[i]->setWorldArrayIndex(-1);
+        }
+        m_collisionObjects.clear();
+        m_nonStaticRigidBodies.clear();
+    }
+};
 
 PhysicsEntry* EntryOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
@@ -150,12 +219,14 @@ struct PhysicsWorld::Impl {
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<AdaptiveBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<SceneWorld> world;
     PairFilter filter;
 
     std::vector<PhysicsEntry*> entries;  // ascending serial
+    bool unloading = false;  // between a scene's unload and the next tick or configuration
+    size_t deadEntries = 0;
     uint32_t nextSerial = 1;
     double accumulator = 0;
     uint64_t ticks = 0;
@@ -169,10 +240,10 @@ struct PhysicsWorld::Impl {
         InstallBulletAllocator();
         config = std::make_unique<btDefaultCollisionConfiguration>();
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-        broadphase = std::make_unique<btDbvtBroadphase>();
+        broadphase = std::make_unique<AdaptiveBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                          solver.get(), config.get());
+        world = std::make_unique<SceneWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                             config.get());
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         broadphase->m_deferedcollide = true;
         world->setGravity(ToBt(settings.gravity));
@@ -213,8 +284,38 @@ struct PhysicsWorld::Impl {
     void DestroyEntry(PhysicsEntry* e) {
         DropPairs(e->serial);
         DeleteBullet(*e);
+        if (unloading) {
+            // The whole scene goes: one sweep later instead of a search per collider.
+            e->dead = true;
+            e->object = nullptr;
+            e->collider = nullptr;
+            e->body = nullptr;
+            ++deadEntries;
+            return;
+        }
         entries.erase(std::find(entries.begin(), entries.end(), e));
         delete e;
+    }
+
+    // Frees the entries destroyed while the scene went.
+    void Compact() {
+        unloading = false;
+        if (deadEntries == 0) return;
+        std::erase_if(entries, [](PhysicsEntry* e) {
+            if (!e->dead) return false;
+            delete e;
+            return true;
+        });
+        deadEntries = 0;
+    }
+
+    // The scene is about to go whole: every body leaves the world at once.
+    void Unload() {
+        accumulator = 0;
+        previous.clear();
+        world->RemoveEverything(*broadphase);
+        for (PhysicsEntry* e : entries) e->inWorld = false;
+        unloading = true;
     }
 
     // A collider that goes away while touching sends no leave.
@@ -474,8 +575,7 @@ struct PhysicsWorld::Impl {
             Vec3 p = FromBt(pose.getOrigin()) - q * e.offset;
             Transform& t = e.object->transform();
             if (p != e.position || q != e.rotation) {
-                t.SetPosition(p);
-                t.SetRotation(q);
+                t.SetPositionAndRotation(p, q);
                 // Keep what the transform holds (it may round), so that only a move by code
                 // counts as a move at the next tick.
                 e.position = t.position();
@@ -573,8 +673,10 @@ struct PhysicsWorld::Impl {
     void Tick() {
         if (ticking) return;  // a trigger callback asked for a tick: not inside one
         ticking = true;
+        Compact();
         SyncBefore();
         world->stepSimulation(PhysicsWorld::kFixedTick, 0, PhysicsWorld::kFixedTick);
+        broadphase->ChooseForNextTick(int(entries.size()));
         ++ticks;
         SyncAfter();
         CollectPairs();
@@ -609,8 +711,7 @@ void PhysicsWorld::Tick() {
 }
 
 void PhysicsWorld::OnSceneUnload() {
-    impl_->accumulator = 0;
-    impl_->previous.clear();
+    impl_->Unload();
 }
 
 void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
@@ -618,6 +719,7 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
     w.settings = settings;
     w.world->setGravity(ToBt(settings.gravity));
     // New filters only take effect on fresh proxies.
+    w.Compact();
     for (PhysicsEntry* e : w.entries) w.Configure(*e);
 }
 
@@ -628,7 +730,7 @@ uint64_t PhysicsWorld::tickCount() const {
     return impl_->ticks;
 }
 int PhysicsWorld::bodyCount() const {
-    return int(impl_->entries.size());
+    return int(impl_->entries.size() - impl_->deadEntries);
 }
 int PhysicsWorld::touchingTriggerPairs() const {
     return int(impl_->previous.size());

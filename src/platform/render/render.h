@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
+#include "platform/scene/raise_guard.h"
 #include "platform/scene/registry.h"
 
 namespace gobble {
@@ -16,12 +17,27 @@ namespace gobble {
 // "torus", "capsule" or "disc", sized by `size` in local units.
 class MeshRenderer : public Component {
 public:
-    std::string shape = "box";
+    std::string shape = "box";  // empty: only the parts are drawn
     Vec3 size{1, 1, 1};
     Vec3 offset{0, 0, 0};  // centre of the mesh in local units
     Color color{1, 1, 1, 1};
-    bool castShadows = false;
+    bool castShadows = false;  // true: every part casts shadows too
     bool receiveShadows = true;
+
+    // More primitives drawn with this object, each placed by its own matrix in the object's
+    // local space: a model of several primitives is one scene object (the loader merges the
+    // children of an object marked "merge" into its parts).
+    struct Part {
+        std::string shape;
+        Vec3 size{1, 1, 1};
+        Vec3 offset{0, 0, 0};
+        Color color{1, 1, 1, 1};
+        bool castShadows = false;
+        bool receiveShadows = true;
+        Mat4 local{1};
+    };
+    std::vector<Part> parts;
+
     static void Describe(TypeInfo<MeshRenderer>& t);
 };
 
@@ -100,7 +116,10 @@ public:
 class UiButton : public Component {
 public:
     ResponseList onClick;
-    void Click() { onClick.Invoke(true); }
+    // A click whose responses click it again stops at the nesting limit (RaiseGuard).
+    void Click() {
+        if (RaiseGuard guard("button", object().name()); guard) onClick.Invoke(true);
+    }
     static void Describe(TypeInfo<UiButton>& t);
 };
 

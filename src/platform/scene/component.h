@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/scene/handle.h"
@@ -65,7 +66,9 @@ private:
     bool batched_ = false;  // waits for the open batch to close
     bool destroyed_ = false;  // OnDestroy delivered (or due, the component never woke)
     bool updates_ = false;
+    bool queuedForStart_ = false;  // in the engine's Start queue
     int updateIndex_ = -1;
+    uint64_t creation_ = 0;  // creation order, which Start follows
 };
 
 }  // namespace gobble

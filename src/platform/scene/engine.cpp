@@ -30,6 +30,7 @@ Engine::Engine(Services services, uint64_t seed) : services_(services), random_(
     }
     updateList_.reserve(1024);
     startQueue_.reserve(256);
+    startLater_.reserve(64);
 }
 
 Engine::~Engine() { DestroyAllNow(); }
@@ -77,19 +78,56 @@ void Engine::Step(float dt) {
     inStep_ = false;
 }
 
+// The Start queue is a min-heap on creation order.
+bool Engine::CreatedLater(const Component* a, const Component* b) {
+    return a->creation_ > b->creation_;
+}
+
+// Starts the live components in creation order, as a walk over every component ever created
+// would: one that becomes live during the pass starts in it if it was created before the pass
+// and after the one starting now; otherwise it waits for the next pass.
 void Engine::StartPending() {
-    size_t n = startQueue_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = startQueue_[i];
-        if (c && c->live_ && !c->started_) {
-            c->started_ = true;
-            startQueue_[i] = nullptr;
-            c->Start();
+    const uint64_t createdBefore = created_;
+    uint64_t reached = 0;
+    while (!startQueue_.empty() && startQueue_.front()->creation_ < createdBefore) {
+        std::pop_heap(startQueue_.begin(), startQueue_.end(), CreatedLater);
+        Component* c = startQueue_.back();
+        startQueue_.pop_back();
+        if (c->creation_ < reached && c->live_ && !c->started_) {
+            startLater_.push_back(c);  // passed by already
+            continue;
         }
+        c->queuedForStart_ = false;
+        // Gone out of play again (it comes back when live again), or started already.
+        if (!c->live_ || c->started_) continue;
+        reached = c->creation_;
+        c->started_ = true;
+        c->Start();
     }
-    // Keep the components that were not live (inactive objects, disabled) and those added
-    // during the pass.
-    std::erase_if(startQueue_, [](Component* c) { return c == nullptr || c->started_; });
+    for (Component* c : startLater_) {
+        startQueue_.push_back(c);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), CreatedLater);
+    }
+    startLater_.clear();
+}
+
+void Engine::QueueStart(Component& c) {
+    if (c.started_ || c.queuedForStart_ || destroyingAll_) return;
+    c.queuedForStart_ = true;
+    startQueue_.push_back(&c);
+    std::push_heap(startQueue_.begin(), startQueue_.end(), CreatedLater);
+}
+
+// Drops removed components from the queues before they are freed. While everything goes at
+// once the queues are emptied at the end instead.
+void Engine::ForgetRemoved() {
+    if (destroyingAll_) return;
+    size_t before = startQueue_.size();
+    auto removed = [](Component* c) { return c->removed_; };
+    std::erase_if(startQueue_, removed);
+    if (startQueue_.size() != before)
+        std::make_heap(startQueue_.begin(), startQueue_.end(), CreatedLater);
+    std::erase_if(batch_, removed);
 }
 
 void Engine::RunUpdates(float dt) {
@@ -206,7 +244,7 @@ void Engine::ComponentAdded(Component& c, bool overridesUpdate) {
         c.updateIndex_ = int(updateList_.size());
         updateList_.push_back(&c);
     }
-    startQueue_.push_back(&c);
+    c.creation_ = created_++;
     if (batchDepth_ > 0) {
         c.batched_ = true;
         batch_.push_back(&c);
@@ -226,6 +264,7 @@ void Engine::Wake(Component& c) {
 
 void Engine::Enliven(Component& c) {
     c.live_ = true;
+    QueueStart(c);
     c.OnEnable();
 }
 
@@ -279,8 +318,7 @@ void Engine::RemoveComponentNow(Component& c) {
         updateList_[size_t(c.updateIndex_)] = nullptr;
         updateListHoles_ = true;
     }
-    std::erase(startQueue_, &c);
-    std::erase(batch_, &c);
+    ForgetRemoved();
     auto& comps = c.object_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);  // deletes the component
@@ -349,9 +387,7 @@ void Engine::TearDown(SceneObject& o) {
         }
     }
     // One sweep of the queues for the whole subtree, before the components are freed.
-    auto removed = [](Component* c) { return c->removed_; };
-    std::erase_if(startQueue_, removed);
-    std::erase_if(batch_, removed);
+    ForgetRemoved();
     for (SceneObject* s : dying) {
         s->components_.clear();
         HandleTable::Release(s->handle_);
@@ -361,6 +397,8 @@ void Engine::TearDown(SceneObject& o) {
 
 void Engine::DestroyAllNow() {
     for (auto& [type, s] : subsystems_) s->OnSceneUnload();
+    destroyingAll_ = true;
+    startQueue_.clear();  // nothing of this scene starts any more
     // Objects that destroy hooks create meanwhile go too.
     for (int round = 0; round < kMaxHookRounds; ++round) {
         std::vector<SceneObject*> roots;
@@ -378,6 +416,7 @@ void Engine::DestroyAllNow() {
     updateListHoles_ = false;
     startQueue_.clear();
     batch_.clear();
+    destroyingAll_ = false;
     delayed_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();

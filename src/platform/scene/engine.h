@@ -58,6 +58,8 @@ public:
     // Removes a component at the end of the frame (or after `delay`).
     void Destroy(Component& component, float delay = 0);
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    // Live components whose Start is still to come (those on inactive objects are not held).
+    size_t pendingStarts() const { return startQueue_.size(); }
     // The first root object called `name`; "a/b" walks down from a root.
     SceneObject* Find(const std::string& path) const;
 
@@ -130,6 +132,9 @@ private:
     void RemoveComponentNow(Component& c);
     void Wake(Component& c);
     void Enliven(Component& c);
+    void QueueStart(Component& c);
+    void ForgetRemoved();
+    static bool CreatedLater(const Component* a, const Component* b);
     void Kill(Component& c);
     std::vector<Handle> LiveComponents() const;
 
@@ -150,7 +155,11 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> updateList_;  // update overriders, creation order; null = gone
+    // Live components whose Start is due, as a heap on creation order (only those: a component
+    // on an inactive object joins when it becomes live).
     std::vector<Component*> startQueue_;
+    std::vector<Component*> startLater_;  // passed by during a Start pass
+    uint64_t created_ = 0;
     bool updateListHoles_ = false;
     int batchDepth_ = 0;
     std::vector<Component*> batch_;
@@ -171,6 +180,7 @@ private:
     int activeScene_ = -1;
     int requestedScene_ = -1;
     bool inStep_ = false;
+    bool destroyingAll_ = false;  // DestroyAllNow clears the queues once at its end
     int sceneLoads_ = 0;
 };
 

@@ -4,10 +4,7 @@
 
 namespace gobble {
 namespace {
-struct Slot {
-    void* ptr = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = HandleTable::Slot;
 struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 is never used
     std::vector<uint32_t> free;
@@ -27,6 +24,8 @@ Handle HandleTable::Allocate(void* ptr) {
     } else {
         index = uint32_t(t.slots.size());
         t.slots.push_back(Slot{});
+        slots_ = t.slots.data();
+        size_ = uint32_t(t.slots.size());
     }
     t.slots[index].ptr = ptr;
     return Handle{index, t.slots[index].generation};
@@ -40,13 +39,6 @@ void HandleTable::Release(Handle h) {
     s.ptr = nullptr;
     ++s.generation;
     t.free.push_back(h.index);
-}
-
-void* HandleTable::Resolve(Handle h) {
-    Table& t = table();
-    if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[h.index];
-    return s.generation == h.generation ? s.ptr : nullptr;
 }
 
 }  // namespace gobble

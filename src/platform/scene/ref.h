@@ -39,8 +39,12 @@ namespace detail {
 Handle HandleOf(SceneObject* o);
 Handle HandleOf(Transform* t);
 Handle HandleOf(Component* c);
-SceneObject* ObjectAt(Handle h);
-Component* ComponentAt(Handle h);
+inline SceneObject* ObjectAt(Handle h) {
+    return static_cast<SceneObject*>(HandleTable::Resolve(h));
+}
+inline Component* ComponentAt(Handle h) {
+    return static_cast<Component*>(HandleTable::Resolve(h));
+}
 Transform* TransformOf(SceneObject* o);
 }  // namespace detail
 

@@ -251,6 +251,8 @@ public:
     bool Add(Component& target, std::string_view operation);
     bool AddWithValue(Component& target, std::string_view operation, StoredArg value);
 
+    // Runs the bindings in order. Whoever invokes it (a channel's listener, a button) guards
+    // against nesting without end (RaiseGuard).
     template <class T>
     void Invoke(const T& value) const {
         for (const ResponseBinding& b : bindings) {

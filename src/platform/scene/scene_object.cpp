@@ -66,8 +66,6 @@ namespace detail {
 Handle HandleOf(SceneObject* o) { return o->handle(); }
 Handle HandleOf(Transform* t) { return t->object().handle(); }
 Handle HandleOf(Component* c) { return c->handle(); }
-SceneObject* ObjectAt(Handle h) { return static_cast<SceneObject*>(HandleTable::Resolve(h)); }
-Component* ComponentAt(Handle h) { return static_cast<Component*>(HandleTable::Resolve(h)); }
 Transform* TransformOf(SceneObject* o) { return &o->transform(); }
 }  // namespace detail
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <type_traits>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -42,8 +44,14 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(*c)) return t;
+        for (const auto& c : components_) {
+            // A final type is matched by its exact type, which costs no dynamic_cast.
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T) && !IsRemoved(*c)) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(*c)) {
+                return t;
+            }
+        }
         return nullptr;
     }
     template <class T, class... Args>

@@ -10,6 +10,8 @@ void Transform::MarkDirty() {
     // A dirty transform's subtree is dirty too, so the walk can stop at one already marked.
     if (dirty_) return;
     dirty_ = true;
+    if (!cleanChildren_) return;
+    cleanChildren_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -17,6 +19,7 @@ void Transform::UpdateWorld() const {
     if (!dirty_) return;
     if (parent_) {
         parent_->UpdateWorld();
+        parent_->cleanChildren_ = true;
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
         worldPosition_ = parent_->worldPosition_ +
@@ -78,6 +81,16 @@ void Transform::SetRotation(Quat world) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
+void Transform::SetPositionAndRotation(Vec3 world, Quat worldRotation) {
+    if (parent_) {
+        const Quat inverse = glm::inverse(parent_->rotation());
+        Vec3 rel = inverse * (world - parent_->position());
+        SetLocalPositionAndRotation(SafeDivide(rel, parent_->lossyScale()), inverse * worldRotation);
+    } else {
+        SetLocalPositionAndRotation(world, worldRotation);
+    }
+}
+
 void Transform::Translate(Vec3 delta, Space space) {
     if (space == Space::World) {
         SetPosition(position() + delta);
@@ -129,6 +142,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     dirty_ = false;  // force the re-mark below to reach the whole subtree
+    cleanChildren_ = true;
     if (keepWorld) {
         if (parent_) {
             Vec3 rel = glm::inverse(parent_->rotation()) * (wp - parent_->position());

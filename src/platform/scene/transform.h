@@ -32,6 +32,8 @@ public:
     Vec3 lossyScale() const;
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
+    // Both at once, as SetPosition then SetRotation would set them, with one walk of the subtree.
+    void SetPositionAndRotation(Vec3 world, Quat worldRotation);
 
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -68,6 +70,9 @@ private:
     Vec3 localScale_{1, 1, 1};
 
     mutable bool dirty_ = false;
+    // False while every child is dirty: a change need not walk the subtree then (the children
+    // of an item nobody reads, such as its inactive shapes, are walked once, not every frame).
+    mutable bool cleanChildren_ = false;
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
