@@ -54,14 +54,10 @@ SoundDirector::SoundDirector(Engine& engine, SoundMixer* mixer) : engine_(engine
     Listen<IntEvent, int>("MultiplierImage", [](void* s, const int& k) {
         static_cast<S*>(s)->Cue(SoundEffect::Multiplier, MultiplierPitch(k), k);
     });
-    Listen<VoidEvent, Void>("LevelComplete", [](void* s, const Void&) {
-        static_cast<S*>(s)->Cue(SoundEffect::LevelComplete);
-        static_cast<S*>(s)->music_ = Music::Stop;
-    });
-    Listen<VoidEvent, Void>("LevelFailed", [](void* s, const Void&) {
-        static_cast<S*>(s)->Cue(SoundEffect::LevelFailed);
-        static_cast<S*>(s)->music_ = Music::Stop;
-    });
+    Listen<VoidEvent, Void>("LevelComplete",
+                            [](void* s, const Void&) { static_cast<S*>(s)->LevelEnded(true); });
+    Listen<VoidEvent, Void>("LevelFailed",
+                            [](void* s, const Void&) { static_cast<S*>(s)->LevelEnded(false); });
     Listen<VoidEvent, Void>(
         "GameStarted", [](void* s, const Void&) { static_cast<S*>(s)->music_ = Music::Start; });
     Listen<SceneObjectEvent, SceneObject*>("ChangeCameraTarget", [](void* s, SceneObject* const&) {
@@ -83,6 +79,15 @@ float SoundDirector::MultiplierPitch(int k) {
 
 void SoundDirector::Cue(SoundEffect e, float pitch, int value) {
     pending_.push_back(SoundCue{engine_.frameCount(), e, pitch, value});
+}
+
+// A level ends once: the finale raises LevelComplete once per share eaten after the final mouth
+// is known, and a runner may touch the bounds more than once.
+void SoundDirector::LevelEnded(bool complete) {
+    if (levelEnded_) return;
+    levelEnded_ = true;
+    Cue(complete ? SoundEffect::LevelComplete : SoundEffect::LevelFailed);
+    music_ = Music::Stop;
 }
 
 void SoundDirector::FindRunner() {
@@ -136,6 +141,7 @@ void SoundDirector::EndFrame() {
         if (changed) {
             pile_.clear();
             finishReached_ = false;
+            levelEnded_ = false;
             if (mixer_ && music_ != Music::Start) mixer_->SetMusic(false);
         }
     }

@@ -15,7 +15,8 @@
 //   OpenEaterMouth                             mouth open
 //   EaterMultiplier                            chew
 //   MultiplierImage k                          multiplier, pitch rising with k
-//   LevelComplete / LevelFailed                level complete / level failed, music stops
+//   LevelComplete / LevelFailed                level complete / level failed, once a scene;
+//                                              the music stops
 //   GameStarted                                music starts
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,7 @@ class SoundDirector {
     template <class E, class T>
     void Listen(const char* name, void (*fn)(void*, const T&));
     void Cue(SoundEffect e, float pitch = 1, int value = 0);
+    void LevelEnded(bool complete);
     void FindRunner();
     void WatchPile();
 
@@ -87,6 +89,7 @@ class SoundDirector {
     std::vector<Ref<SceneObject>> pile_;
     std::vector<Ref<SceneObject>> scratch_;
     bool finishReached_ = false;  // from the finish line on, items go to the mouths
+    bool levelEnded_ = false;     // complete or failed has sounded in this scene
 };
 
 }  // namespace gobble::desktop

@@ -16,12 +16,12 @@
 #include "desktop/sound_director.h"
 #include "desktop/sound_mixer.h"
 #include "game_types.h"
-#include "support/content_level.h"
 #include "hazards/hazards.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "runner/runner.h"
+#include "support/content_level.h"
 
 namespace gobble::desktop {
 namespace {
@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"LevelFailed", [](SoundDirectorTest& t) { t.voids["LevelFailed"]->Raise(); },
                   SoundEffect::LevelFailed, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundDirectorTest, ALevelEndsOnceHoweverOftenItIsAnnounced) {
+    Run(20, 5, [this] {
+        voids["LevelComplete"]->Raise();
+        voids["LevelComplete"]->Raise();
+        voids["LevelFailed"]->Raise();
+    });
+    Run(10, 22, [this] { voids["LevelComplete"]->Raise(); });
+    ASSERT_EQ(director->log().size(), 1u);
+    EXPECT_EQ(EffectName(director->log()[0].effect), "level-complete");
+}
 
 TEST_F(SoundDirectorTest, ItemsLeavingAfterTheFinishLineAreNotKnockedOff) {
     Run(20, 5, [this] {
