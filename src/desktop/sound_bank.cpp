@@ -157,8 +157,8 @@ const EffectParams& ParamsOf(SoundEffect e) {
         Two(Tone(Wave::Saw, 220, 150, 0, 0.35f, 0.4f), Tone(Wave::Saw, 233, 156, 0, 0.35f, 0.25f)),
         // mouth opens: a rising "aah" sweep
         One(Tone(Wave::Triangle, 180, 420, 0, 0.28f, 0.45f, 1, 0.04f)),
-        // chewing: three soft crunches
-        One(Tone(Wave::Noise, 1, 1, 0, 0.11f, 0.4f, 3, 0.002f)),
+        // chewing: five soft crunches, about as long as the jaw's first strokes
+        One(Tone(Wave::Noise, 1, 1, 0, 0.12f, 0.4f, 5, 0.002f)),
         // multiplier lights up: a bell; the mixer raises it with the multiplier
         Two(Tone(Wave::Sine, 880, 880, 0, 0.35f, 0.4f),
             Tone(Wave::Sine, 1760, 1760, 0, 0.2f, 0.15f)),
