@@ -85,7 +85,8 @@ void AddScene(CLI::App* app, Options& o, const std::string& description) {
 
 const char* kExitCodes =
     "Exit codes: 0 success, 1 runtime failure, 2 bad usage or bad content,\n"
-    "3 no display to open a window on (play).";
+    "3 no display to open a window on (play), 4 another gobble is using the\n"
+    "same data dir.";
 
 // The whole command line, writing into `o` as it is parsed.
 std::unique_ptr<CLI::App> BuildApp(Options& o) {

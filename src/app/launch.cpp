@@ -11,6 +11,7 @@
 #include "platform/haptics/null_haptics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/storage/data_dir.h"
+#include "platform/storage/instance_lock.h"
 #include "platform/storage/sqlite_preference_store.h"
 #include "platform/time/system_clock.h"
 
@@ -58,6 +59,15 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
         // A --data-dir that cannot be one is a bad argument; no place for a default, a failure.
         return o.dataDir ? kExitUsage : kExitFailure;
     }
+    // One game per data dir: a second one would save over the first one's progress.
+    lock_ = std::make_unique<InstanceLock>(dataDir_);
+    if (lock_->state() == InstanceLock::State::Busy) {
+        std::fprintf(stderr,
+                     "gobble: another gobble is already running with the data dir %s; quit it "
+                     "first or use another --data-dir\n",
+                     dataDir_.c_str());
+        return kExitBusy;
+    }
     clock_ = std::make_unique<SystemClock>();
     prefs_ = std::make_unique<SqlitePreferenceStore>(dataDir_);
     analytics_ = std::make_unique<JsonlAnalytics>(dataDir_, *clock_);
@@ -68,7 +78,7 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
 
     std::vector<content::Problem> problems;
     std::unique_ptr<content::Content> c = content::Content::Open(FindContent(o), problems);
-    for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
+    content::PrintProblems(stderr, problems);
     if (!c) return kExitUsage;
     content_ = std::move(c);
 
@@ -79,11 +89,8 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     services.clock = clock_.get();
     services.pointer = pointer;
     engine_ = std::make_unique<Engine>(services, o.seed);
-    std::vector<std::string> physicsErrors;
-    PhysicsSettings physics =
-        LoadPhysicsSettings((content_->root() / "physics.json").string(), physicsErrors);
-    for (const auto& e : physicsErrors) std::fprintf(stderr, "%s\n", e.c_str());
-    engine_->GetSubsystem<PhysicsWorld>().SetSettings(physics);
+    content::PrintProblems(stderr, content_->physicsProblems());
+    engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());
     content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene);
     return 0;
 }

@@ -7,6 +7,9 @@
 #include "app/cli.h"
 #include "platform/scene/scene.h"
 
+namespace gobble {
+class InstanceLock;
+}
 namespace gobble::content {
 class Content;
 }
@@ -32,6 +35,7 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<AnalyticsReporter> analytics_;

@@ -149,7 +149,7 @@ int Validate(const Options& o) {
                                                                          : files[0]);
     if (root.empty() || !fs::is_regular_file(root / "scenes.json", ec)) root = FindContent(o);
     std::vector<content::Problem> problems = content::ValidateFiles(root, files);
-    for (const auto& p : problems) std::printf("%s\n", p.ToString().c_str());
+    content::PrintProblems(stdout, problems);
     if (!problems.empty()) {
         std::fprintf(stderr, "gobble: %zu problem%s\n", problems.size(),
                      problems.size() == 1 ? "" : "s");

@@ -16,6 +16,7 @@ namespace gobble {
                     static_cast<Name##Event* Name##Listener::*>(&Name##Listener::gameEvent)); \
             t.Field("response",                                                             \
                     static_cast<ResponseList Name##Listener::*>(&Name##Listener::response)); \
+            t.Relays("gameEvent", "response");                                              \
         }                                                                                   \
     };
 

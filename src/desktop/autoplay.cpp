@@ -13,11 +13,23 @@ AutoplayPointer::AutoplayPointer(const Engine& engine, Vec2 screen) : engine_(en
     state_.position = Vec2(std::max(screen.x * 0.5f, 1.0f), std::max(screen.y * 0.3f, 1.0f));
 }
 
+void AutoplayPointer::Rescan() const {
+    runner_ = nullptr;
+    food_.clear();
+    for (const auto& o : engine_.objects()) {
+        if (o->destroyPending()) continue;
+        if (!runner_ && o->CompareTag("Player") && o->activeInHierarchy()) runner_ = o.get();
+        if (o->CompareTag("Collectibles")) food_.push_back(o.get());
+    }
+}
+
 const SceneObject* AutoplayPointer::Runner() const {
-    for (const auto& o : engine_.objects())
-        if (o->CompareTag("Player") && !o->destroyPending() && o->activeInHierarchy())
-            return o.get();
-    return nullptr;
+    const SceneObject* r = runner_.get();
+    if (!r || r->destroyPending() || !r->activeInHierarchy() || !r->CompareTag("Player")) {
+        Rescan();
+        r = runner_.get();
+    }
+    return r;
 }
 
 const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
@@ -25,8 +37,10 @@ const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
     Vec3 p = self.position();
     const SceneObject* best = nullptr;
     float bestScore = 0;
-    for (const auto& o : engine_.objects()) {
-        if (!o->CompareTag("Collectibles") || o->destroyPending() || !o->activeInHierarchy())
+    // Food is laid out with the scene: the list read with the runner holds all of it.
+    for (const Ref<SceneObject>& ref : food_) {
+        const SceneObject* o = ref.get();
+        if (!o || !o->CompareTag("Collectibles") || o->destroyPending() || !o->activeInHierarchy())
             continue;
         const Transform& t = o->transform();
         if (t.IsChildOf(self)) continue;
@@ -38,7 +52,7 @@ const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
         // Nearest first; sideways distance counts double since it costs steering.
         float score = ahead + 2 * std::abs(q.x - p.x);
         if (!best || score < bestScore) {
-            best = o.get();
+            best = o;
             bestScore = score;
         }
     }

@@ -8,6 +8,8 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
+#include <vector>
+
 namespace gobble::desktop {
 
 class AutoplayPointer : public PointerInput {
@@ -35,7 +37,13 @@ class AutoplayPointer : public PointerInput {
     float SteerX(const SceneObject& runner);
 
   private:
+    // Reads the scene's runner and food once per scene (the engine walk with tag compares is
+    // too dear to repeat every frame); a runner that is gone means a new scene to read.
+    void Rescan() const;
+
     const Engine& engine_;
+    mutable Ref<SceneObject> runner_;
+    mutable std::vector<Ref<SceneObject>> food_;
     HazardMap hazards_;
     PointerState state_;
     int frames_ = 0;

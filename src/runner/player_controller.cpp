@@ -132,7 +132,7 @@ void PlayerController::StepSmoothing() {
 void PlayerController::Describe(TypeInfo<PlayerController>& t) {
     t.Field("GameStarted", &PlayerController::GameStarted, Required);
     t.Field("playerMain", &PlayerController::playerMain, Required);
-    t.Field("playerForwardSpeed", &PlayerController::playerForwardSpeed);
+    t.Field("playerForwardSpeed", &PlayerController::playerForwardSpeed).Range(0, 1000);
     t.Field("CorrectSauceCollected", &PlayerController::CorrectSauceCollected);
     t.Field("stack", &PlayerController::stack, Required);
     t.Field("StackHeight", &PlayerController::StackHeight, Required);

@@ -76,13 +76,11 @@ struct PlayedLevel {
         RegisterGameTypes();
         pointer = std::make_unique<InputScriptPointer>(LoadInputScript(kContent + "/" + script));
         engine = std::make_unique<Engine>(Services{.pointer = pointer.get()});
-        std::vector<std::string> errors;
-        engine->GetSubsystem<PhysicsWorld>().SetSettings(
-            LoadPhysicsSettings(kContent + "/physics.json", errors));
-        EXPECT_TRUE(errors.empty());
         std::vector<content::Problem> problems;
         auto c = content::Content::Open(kContent, problems);
         EXPECT_NE(c, nullptr) << Problems(problems);
+        EXPECT_TRUE(c->physicsProblems().empty()) << Problems(c->physicsProblems());
+        engine->GetSubsystem<PhysicsWorld>().SetSettings(c->physics());
         c->CreateAssets(*engine);
         EXPECT_TRUE(c->BuildScene(*engine, scene, problems)) << Problems(problems);
         engine->assets()

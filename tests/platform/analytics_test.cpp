@@ -61,6 +61,24 @@ TEST(JsonlAnalytics, AppendsAcrossLaunches) {
     EXPECT_EQ(lines[1]["name"], "Session:1:Played");
 }
 
+TEST(JsonlAnalytics, TornLastLineIsEndedBeforeTheNextEvent) {
+    // What a full disk or a kill mid-write leaves: a line cut short, no line break.
+    TempDir dir;
+    FakeClock clock;
+    testing::WriteFile(dir.path() / "analytics.jsonl",
+                       "{\"kind\":\"design\",\"name\":\"A\"}\n{\"kind\":\"desi");
+    JsonlAnalytics(dir.path(), clock).DesignEvent("GameLaunched", 0);
+    std::istringstream in(ReadFile(dir.path() / "analytics.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "{\"kind\":\"desi");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "GameLaunched");
+    // A file that ends cleanly gets no blank line.
+    JsonlAnalytics(dir.path(), clock).DesignEvent("Again", 0);
+    EXPECT_EQ(ReadFile(dir.path() / "analytics.jsonl").find("\n\n"), std::string::npos);
+}
+
 TEST(JsonlAnalytics, UnwritableFileIsReportedAndEventsDropped) {
     TempDir dir;
     FakeClock clock;

@@ -72,6 +72,18 @@ struct Scorer : Component {
     }
 };
 
+// Raises its channel when told to: a binding to Fire sets off whatever listens to `out`.
+struct Raiser : Component {
+    VoidEvent* out = nullptr;
+    void Fire() {
+        if (out) out->Raise();
+    }
+    static void Describe(TypeInfo<Raiser>& t) {
+        t.Field("out", &Raiser::out);
+        t.Operation("Fire", &Raiser::Fire).Fires("out");
+    }
+};
+
 struct Needy : Component {
     Ref<SceneObject> stack;
     static void Describe(TypeInfo<Needy>& t) { t.Field("stack", &Needy::stack, Required); }
@@ -82,6 +94,7 @@ void RegisterTestTypes() {
     Registry::Global().Register<Tuning>("CtTuning");
     Registry::Global().Register<Scorer>("CtScorer");
     Registry::Global().Register<Needy>("CtNeedy");
+    Registry::Global().Register<Raiser>("CtRaiser");
 }
 
 fs::path Fixture(const std::string& name) {
@@ -353,6 +366,22 @@ std::vector<BadCase> BadCases() {
         {"number too big for a float",
          {{"scenes/a.json", WithTuning(R"("speed": 1e39)")}},
          "/fields/speed: number out of range"},
+        // Finite but huge: it would turn whatever it drives into infinity and NaN.
+        {"huge float",
+         {{"scenes/a.json", WithTuning(R"("speed": 3.4e38)")}},
+         "/fields/speed: number out of range -1e+06 to 1e+06"},
+        {"huge vector element",
+         {{"scenes/a.json", WithTuning(R"("v3": [0, -3.4e38, 0])")}},
+         "/fields/v3: element 1: number out of range -1e+06 to 1e+06"},
+        {"huge position",
+         {{"scenes/a.json", Scene(R"({"name": "A", "transform": {"position": [3e38, 0, 0]}})")}},
+         "number out of range -1e+06 to 1e+06"},
+        {"mass of no body",
+         {{"scenes/a.json", Scene(R"({"name": "A", "rigidBody": {"mass": 0}})")}},
+         "/rigidBody/mass: number out of range 0.001 to 1e+06"},
+        {"huge mass",
+         {{"scenes/a.json", Scene(R"({"name": "A", "rigidBody": {"mass": 3.4e38}})")}},
+         "/rigidBody/mass: number out of range 0.001 to 1e+06"},
         {"fraction for an integer",
          {{"scenes/a.json", WithTuning(R"("count": 1.5)")}},
          "/fields/count: expected an integer"},
@@ -529,6 +558,87 @@ TEST_F(ContentTest, BadContentIsReportedWithFilePointerAndReason) {
         for (const auto& o : e.objects()) EXPECT_FALSE(o->activeInHierarchy()) << o->name();
         e.Step(0.02f);
         EXPECT_TRUE(e.objects().empty());
+    }
+}
+
+TEST_F(ContentTest, TriggersPiledOnOneSpotAreRefused) {
+    // n triggers at one spot make n(n-1)/2 overlapping pairs; the same spread out make none.
+    auto triggers = [](int n, float step) {
+        std::string objects;
+        for (int i = 0; i < n; ++i)
+            objects += (i ? "," : "") + std::string(R"({"name": "Zone", "transform": {"position": [)") +
+                       std::to_string(i * step) +
+                       R"(, 0, 0]}, "collider": {"isTrigger": true}})";
+        return Scene(objects);
+    };
+    struct Case {
+        int n;
+        float step;
+        bool refused;
+    };
+    for (Case c : {Case{100, 0, true}, Case{90, 0, false}, Case{2000, 3, false}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " triggers " + std::to_string(c.step) + " apart");
+        TempContent t;
+        WriteBase(t);
+        t.Write("scenes/a.json", triggers(c.n, c.step));
+        std::string all = Join(content::ValidateFiles(t.root(), {}));
+        EXPECT_EQ(all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
+                           "with a trigger among them (/Zone and /Zone are one)") !=
+                      std::string::npos,
+                  c.refused)
+            << all;
+        if (!c.refused) EXPECT_EQ(all, "");
+        std::vector<Problem> problems;
+        auto content = Content::Open(t.root(), problems);
+        ASSERT_TRUE(content);
+        Engine e;
+        EXPECT_EQ(content->BuildScene(e, 0, problems), !c.refused) << Join(problems);
+    }
+}
+
+TEST_F(ContentTest, BindingCyclesAreReported) {
+    auto button = [](const std::string& name, const std::string& clicks) {
+        return R"({"name": ")" + name +
+               R"(", "components": [{"type": "UiButton", "fields": {"onClick": [)" +
+               (clicks.empty() ? "" : R"({"target": ")" + clicks + R"(", "operation": "Click"})") +
+               "]}}]}";
+    };
+    const std::string raiser =
+        R"({"name": "R", "components": [{"type": "CtRaiser", "fields": {"out": "Started"}}]})";
+    struct Case {
+        const char* name;
+        std::string scene;
+        std::string expected;  // empty: no problem
+    };
+    const Case cases[] = {
+        {"button clicks itself", Scene(button("B", ".")),
+         "binding cycle: /B UiButton.onClick -> /B UiButton.onClick"},
+        {"two buttons click each other", Scene(button("A", "/B") + "," + button("B", "/A")),
+         "binding cycle: /A UiButton.onClick -> /B UiButton.onClick -> /A UiButton.onClick"},
+        {"listener raises its own channel",
+         Scene(raiser + R"(, {"name": "L", "components": [{"type": "VoidListener", "fields": {
+                  "gameEvent": "Started", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),
+         "binding cycle: channel 'Started' -> /L VoidListener.response -> channel 'Started'"},
+        {"a chain is no cycle", Scene(button("A", "/B") + "," + button("B", "/C") + "," +
+                                      button("C", "")), ""},
+        {"listener raising another channel",
+         Scene(raiser + R"(, {"name": "L", "components": [{"type": "IntListener", "fields": {
+                  "gameEvent": "Score", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent t;
+        WriteBase(t);
+        t.Write("scenes/a.json", c.scene);
+        std::string all = Join(content::ValidateFiles(t.root(), {}));
+        if (c.expected.empty()) {
+            EXPECT_EQ(all, "");
+        } else {
+            EXPECT_NE(all.find("content/scenes/a.json: " + c.expected + " (each raise"),
+                      std::string::npos)
+                << all;
+        }
     }
 }
 

@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "input.txt:1: expected '<frame> down <x> <y>'"},
         BadCase{"DownNotANumber", "1 down x 2\n", "input.txt:1: expected '<frame> down <x> <y>'"},
         BadCase{"MoveNotFinite", "1 move nan 2\n", "input.txt:1: expected '<frame> move <x> <y>'"},
+        BadCase{"MoveOffEveryScreen", "1 move 3.4e38 2\n",
+                "input.txt:1: position 3.4e38 2 is off any screen (x and y are pixels, at most "
+                "100000 from the origin)"},
+        BadCase{"DownOffEveryScreen", "1 down 10 -200000\n",
+                "input.txt:1: position 10 -200000 is off any screen (x and y are pixels, at most "
+                "100000 from the origin)"},
         BadCase{"UpWithPosition", "1 down 0 0\n2 up 3 4\n", "input.txt:2: expected '<frame> up'"},
         BadCase{"UnknownVerb", "1 tap 3 4\n",
                 "input.txt:1: expected 'down', 'move' or 'up', found 'tap'"},

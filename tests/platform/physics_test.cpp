@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/content.h"
 #include "platform/scene/scene.h"
 #include "support/alloc_counter.h"
 
@@ -113,6 +114,19 @@ TEST_F(PhysicsTest, CollidersWithoutBodiesMeetTriggers) {
     Volume("other zone", Vec3(0, 0.5f, 0), "sphere", Vec3(1), true);
     Run(kTick);
     EXPECT_EQ(log, (std::vector<std::string>{"zone enter other zone", "other zone enter zone"}));
+}
+
+TEST_F(PhysicsTest, TriggersPiledOnOneSpotTrackABoundedNumberOfPairs) {
+    // 200 triggers on one spot make 19,900 overlapping pairs: more than the simulation keeps.
+    for (int i = 0; i < 200; ++i) Volume("zone", Vec3(0), "box", Vec3(1), true);
+    ::testing::internal::CaptureStderr();
+    Run(3 * kTick);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    PhysicsWorld& world = engine.GetSubsystem<PhysicsWorld>();
+    EXPECT_LE(world.trackedPairs(), PhysicsWorld::kMaxPairs);
+    EXPECT_GT(world.touchingTriggerPairs(), 0);
+    EXPECT_LE(world.touchingTriggerPairs(), PhysicsWorld::kMaxPairs);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST_F(PhysicsTest, ChildColliderCarriedByAMovingParentTriggers) {
@@ -536,10 +550,12 @@ TEST_F(PhysicsTest, SteadyFramesAllocateNothing) {
 // ---- settings ----
 
 TEST(PhysicsSettingsTest, ShippedSettingsLoad) {
-    std::vector<std::string> errors;
-    PhysicsSettings s =
-        LoadPhysicsSettings(std::string(GOBBLE_SOURCE_DIR) + "/content/physics.json", errors);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::vector<content::Problem> problems;
+    // Load, not Open: the channel kinds of the shipped content are not registered here.
+    auto c = content::Content::Load(std::string(GOBBLE_SOURCE_DIR) + "/content", problems);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->physicsProblems().empty()) << c->physicsProblems().front().ToString();
+    const PhysicsSettings& s = c->physics();
     int item = s.LayerIndex("Item");
     ASSERT_GE(item, 0);
     EXPECT_FALSE(s.LayersCollide(item, item));
@@ -576,13 +592,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "/ignore/0/1: unknown layer \"B\""},
         BadSettings{R"({"layers": ["A"], "ignore": [["A"]]})", "/ignore/0: expected a pair"},
         BadSettings{R"({"gravity": [0, "down", 0]})", "/gravity: expected three numbers"},
-        BadSettings{R"({"layer": ["A"]})", "/layer: unknown key"}));
+        BadSettings{R"({"layer": ["A"]})", "/layer: unknown key"},
+        // Beyond double range: the JSON library's out-of-range error, not only syntax errors.
+        BadSettings{R"({"gravity": [0, -1e400, 0]})", "not valid JSON"},
+        BadSettings{R"({"gravity": [0, -3.4e38, 0]})", "/gravity/1: gravity out of range"},
+        BadSettings{R"({"layers": {"A": 40}})", "/layers/A: expected a layer index 0 to 31"},
+        BadSettings{R"({"layers": {"A": 1, "B": 1}})", "/layers/B: layer 1 named twice"}));
 
-TEST(PhysicsSettingsTest, MissingFileIsAnError) {
+TEST(PhysicsSettingsTest, LayersMayBeGivenByIndex) {
     std::vector<std::string> errors;
-    LoadPhysicsSettings("no/such/physics.json", errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "no/such/physics.json: cannot be read");
+    PhysicsSettings s = ParsePhysicsSettings(
+        R"({"layers": {"Default": 0, "Items": 8}, "ignore": [["Items", "Items"]]})", "x", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(s.LayerIndex("Items"), 8);
+    EXPECT_FALSE(s.LayersCollide(8, 8));
+    EXPECT_EQ(ParsePhysicsSettings(R"({"layers": [{"name": "Zone", "index": 5}]})", "x", errors)
+                  .LayerIndex("Zone"),
+              5);
 }
 
 TEST(PhysicsSettingsTest, TooManyLayersIsAnError) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -204,6 +207,73 @@ TEST(SqlitePreferenceStore, UnopenableDirectoryKeepsValuesInMemory) {
     s.Save();
     EXPECT_EQ(s.GetInt("CurrentLevel", 0), 3);
 }
+
+// Ways a store with progress in it stops being writable. Each returns false when this machine
+// cannot make it so (permissions mean nothing to root).
+struct Unwritable {
+    const char* name;
+    bool (*make)(const fs::path& dir);
+    void (*undo)(const fs::path& dir);
+};
+
+const Unwritable kUnwritable[] = {
+    // The journal's place is taken: nothing can be written, even by root.
+    {"JournalBlocked",
+     [](const fs::path& dir) { return fs::create_directory(dir / "prefs.db-wal"); },
+     [](const fs::path& dir) { fs::remove(dir / "prefs.db-wal"); }},
+    // A read-only data dir and file.
+    {"ReadOnlyDir",
+     [](const fs::path& dir) {
+         if (geteuid() == 0) return false;
+         fs::permissions(dir / "prefs.db", fs::perms::owner_read, fs::perm_options::replace);
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec,
+                         fs::perm_options::replace);
+         return true;
+     },
+     [](const fs::path& dir) {
+         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+         fs::permissions(dir / "prefs.db", fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perm_options::replace);
+     }},
+};
+
+class SqlitePreferenceStoreUnwritable : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(SqlitePreferenceStoreUnwritable, KeepsStoredProgressAndSaysOnceItWillNotBeSaved) {
+    TempDir dir;
+    {
+        SqlitePreferenceStore s(dir.path());
+        s.SetInt("CurrentLevel", 4);
+        s.SetString("Name", "kept");
+        s.Save();
+    }
+    if (!GetParam().make(dir.path())) GTEST_SKIP() << "cannot make the store unwritable here";
+    ::testing::internal::CaptureStderr();
+    {
+        SqlitePreferenceStore s(dir.path());
+        EXPECT_EQ(s.GetInt("CurrentLevel", 1), 4);
+        EXPECT_EQ(s.GetString("Name", ""), "kept");
+        EXPECT_TRUE(s.readOnly());
+        EXPECT_FALSE(s.persistent());
+        // Play goes on in memory; saving is quietly skipped.
+        s.SetInt("CurrentLevel", 5);
+        s.Save();
+        s.Save();
+        EXPECT_EQ(s.GetInt("CurrentLevel", 1), 5);
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("will not be saved"), std::string::npos) << err;
+    GetParam().undo(dir.path());
+    // Nothing was moved aside or lost: once writable again, the stored values are all there.
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.corrupt").empty());
+    SqlitePreferenceStore again(dir.path());
+    EXPECT_TRUE(again.persistent());
+    EXPECT_EQ(again.GetInt("CurrentLevel", 1), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqlitePreferenceStoreUnwritable, ::testing::ValuesIn(kUnwritable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the data directory ----
 

@@ -18,11 +18,16 @@ std::string IsoUtc(int32_t secondsSince1970) {
 
 JsonlAnalytics::JsonlAnalytics(const std::filesystem::path& dataDir, Clock& clock)
     : path_(dataDir / kFileName), clock_(clock) {
-    file_ = std::fopen(path_.c_str(), "a");
+    // "a+": every write goes to the end, and the last byte can be read.
+    file_ = std::fopen(path_.c_str(), "a+");
     if (!file_) {
         std::fprintf(stderr, "gobble: cannot open %s (%s); analytics events are dropped\n",
                      path_.c_str(), std::strerror(errno));
+        return;
     }
+    // A run that ended mid-line (a full disk, a kill) left a torn last line: end it, so that the
+    // torn line stays one bad line and this run's first event starts a line of its own.
+    if (std::fseek(file_, -1, SEEK_END) == 0 && std::fgetc(file_) != '\n') WriteRaw("\n");
 }
 
 JsonlAnalytics::~JsonlAnalytics() {
@@ -51,9 +56,12 @@ void JsonlAnalytics::DesignEvent(const std::string& name, float value) {
 }
 
 void JsonlAnalytics::WriteLine(const std::string& line) {
+    WriteRaw(line + "\n");
+}
+
+void JsonlAnalytics::WriteRaw(const std::string& text) {
     if (!file_) return;
-    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
-        std::fflush(file_) != 0) {
+    if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) {
         std::fprintf(stderr, "gobble: cannot write %s (%s); analytics events are dropped\n",
                      path_.c_str(), std::strerror(errno));
         std::fclose(file_);

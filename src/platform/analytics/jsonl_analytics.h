@@ -14,6 +14,8 @@ namespace gobble {
 //    "score":0}
 //   {"time":"2023-11-14T22:13:20Z","kind":"design","name":"Session:2:Started","value":2.0}
 // (each on one line).
+// A file whose last line was torn (a full disk, a kill mid-write) gets a line break first, so the
+// next event is never glued to the torn line.
 // `time` is the clock's UTC time in ISO 8601. If the file cannot be opened or written, one
 // line goes to stderr and later events are dropped; the game goes on.
 class JsonlAnalytics : public AnalyticsReporter {
@@ -34,6 +36,7 @@ public:
 
 private:
     void WriteLine(const std::string& line);
+    void WriteRaw(const std::string& text);
 
     std::filesystem::path path_;
     Clock& clock_;

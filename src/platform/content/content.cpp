@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <unordered_set>
 
+#include "platform/content/binding_cycles.h"
 #include "platform/content/content_files.h"
+#include "platform/content/overlap_check.h"
 #include "platform/content/scene_builder.h"
 #include "platform/scene/engine.h"
 
@@ -150,15 +153,26 @@ void ReadLayers(const Json& doc, std::map<std::string, int>& layers) {
     }
 }
 
-// Appends the problems not already listed: a fault inside a prefab shows up wherever the
-// prefab is placed, and once is enough.
-void AddNew(std::vector<Problem>& to, const std::vector<Problem>& found) {
-    for (const Problem& p : found)
-        if (std::find_if(to.begin(), to.end(), [&](const Problem& q) {
-                return q.file == p.file && q.pointer == p.pointer && q.reason == p.reason;
-            }) == to.end())
-            to.push_back(p);
-}
+// A list of problems without repeats: a fault inside a prefab shows up wherever the prefab is
+// placed, and once is enough. Looked up by hash: a file may hold hundreds of thousands.
+class ProblemList {
+  public:
+    explicit ProblemList(std::vector<Problem> first = {}) {
+        for (Problem& p : first) Add(std::move(p));
+    }
+    void Add(Problem p) {
+        std::string key = p.file + '\0' + p.pointer + '\0' + p.reason;
+        if (seen_.insert(std::move(key)).second) list_.push_back(std::move(p));
+    }
+    void AddAll(std::vector<Problem> found) {
+        for (Problem& p : found) Add(std::move(p));
+    }
+    std::vector<Problem> Take() { return std::move(list_); }
+
+  private:
+    std::vector<Problem> list_;
+    std::unordered_set<std::string> seen_;
+};
 
 void BuildSceneDoc(SceneBuilder& builder, const Json& doc, const Loc& loc,
                    std::vector<Problem>& problems) {
@@ -215,11 +229,16 @@ std::unique_ptr<Content> Content::Load(fs::path root, std::vector<Problem>& prob
     if (files.Exists("channels.json"))
         if (const Json* doc = files.Read("channels.json", channels, t.channelProblems))
             CheckChannels(*doc, channels, registry, files, t.channels, t.channelProblems);
-    if (files.Exists("physics.json")) {
-        std::vector<Problem> ignored;  // the physics settings report their own problems
-        if (const Json* doc =
-                files.Read("physics.json", Loc{files.Shown("physics.json"), ""}, ignored))
+    // physics.json through the same reader as every content file: its size and value limits,
+    // a regular file only (a FIFO in its place would block), no exception out of bad numbers.
+    if (fs::exists(fs::symlink_status(files.root() / "physics.json", ec))) {
+        Loc physics{files.Shown("physics.json"), ""};
+        if (const Json* doc = files.Read("physics.json", physics, t.physicsProblems)) {
             ReadLayers(*doc, t.layers);
+            t.physics = ReadPhysicsSettings(*doc, [&](const std::string& p, const std::string& r) {
+                t.physicsProblems.push_back({physics.file, p, r});
+            });
+        }
     }
     problems.insert(problems.end(), t.listProblems.begin(), t.listProblems.end());
     problems.insert(problems.end(), t.channelProblems.begin(), t.channelProblems.end());
@@ -242,6 +261,13 @@ int Content::sceneCount() const {
 }
 const std::string& Content::scenePath(int index) const {
     return tables_->scenes.at(size_t(index));
+}
+
+const PhysicsSettings& Content::physics() const {
+    return tables_->physics;
+}
+const std::vector<Problem>& Content::physicsProblems() const {
+    return tables_->physicsProblems;
 }
 
 std::map<std::string, std::string> Content::channelKinds() const {
@@ -283,12 +309,19 @@ bool Content::BuildScene(Engine& engine, int index, std::vector<Problem>& proble
     SceneBuilder builder(engine, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
+    CheckBuilt(builder.built(), Loc{files_->Shown(relative), ""}, problems);
     if (problems.size() > before) {
         Discard(engine, builder.built(), true);
         return false;
     }
     engine.EndBatch();
     return true;
+}
+
+void Content::CheckBuilt(const std::vector<SceneObject*>& roots, const Loc& scene,
+                         std::vector<Problem>& problems) const {
+    CheckTriggerPairs(roots, tables_->physics, scene, problems);
+    CheckBindingCycles(roots, registry_, scene, problems);
 }
 
 SceneObject* Content::Instantiate(Engine& engine, const std::string& prefab, Transform* parent,
@@ -318,6 +351,7 @@ std::vector<Problem> Content::ValidateScene(const std::string& relative) {
     SceneBuilder builder(scratch, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
+    CheckBuilt(builder.built(), Loc{files_->Shown(relative), ""}, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }
@@ -330,6 +364,8 @@ std::vector<Problem> Content::ValidatePrefab(const std::string& name) {
     SceneBuilder builder(scratch, registry_, *tables_, *files_, problems, PathScope::WithinBuild);
     builder.BuildPrefab(name, Loc{files_->Shown("prefabs/" + name + ".json"), ""}, nullptr);
     builder.Finish();
+    CheckBindingCycles(builder.built(), registry_,
+                       Loc{files_->Shown("prefabs/" + name + ".json"), ""}, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }
@@ -341,10 +377,7 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
         const std::string& rel = *relative;
         if (rel == "scenes.json") return tables_->listProblems;
         if (rel == "channels.json") return tables_->channelProblems;
-        if (rel == "physics.json") {
-            files_->Read(rel, Loc{files_->Shown(rel), ""}, problems);
-            return problems;
-        }
+        if (rel == "physics.json") return tables_->physicsProblems;
         if (rel.rfind("prefabs/", 0) == 0) {
             fs::path p(rel);
             if (p.parent_path() != "prefabs" || p.extension() != ".json") {
@@ -382,28 +415,27 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
     else
         builder.BuildEntry(*doc, loc, nullptr);
     builder.Finish();
+    if (scene) CheckBuilt(builder.built(), loc, problems);
     Discard(scratch, builder.built(), false);
     return problems;
 }
 
 std::vector<Problem> Content::ValidateAll() {
-    std::vector<Problem> problems = tables_->listProblems;
-    problems.insert(problems.end(), tables_->channelProblems.begin(),
-                    tables_->channelProblems.end());
+    ProblemList problems(tables_->listProblems);
+    problems.AddAll(tables_->channelProblems);
+    problems.AddAll(tables_->physicsProblems);
     std::set<std::string> seen;
     for (const std::string& scene : tables_->scenes) {
         if (scene.empty() || !seen.insert(scene).second || !files_->Exists(scene)) continue;
-        AddNew(problems, ValidateScene(scene));
+        problems.AddAll(ValidateScene(scene));
     }
     std::error_code ec;
     std::vector<std::string> prefabs;
     for (const auto& entry : fs::directory_iterator(root() / "prefabs", ec))
         if (entry.path().extension() == ".json") prefabs.push_back(entry.path().stem().string());
     std::sort(prefabs.begin(), prefabs.end());
-    for (const std::string& name : prefabs) {
-        AddNew(problems, ValidatePrefab(name));
-    }
-    return problems;
+    for (const std::string& name : prefabs) problems.AddAll(ValidatePrefab(name));
+    return problems.Take();
 }
 
 void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFailure onFailure) {
@@ -411,7 +443,7 @@ void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFa
     engine.SetSceneLoader([content, onFailure](Engine& e, int index) {
         std::vector<Problem> problems;
         bool ok = content->BuildScene(e, index, problems);
-        for (const Problem& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
+        PrintProblems(stderr, problems);
         if (!ok) std::fprintf(stderr, "scene %d was not loaded\n", index);
         if (!ok && onFailure) onFailure(e, index, problems);
         return ok;
@@ -419,12 +451,23 @@ void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFa
 }
 
 std::vector<Problem> ValidateFiles(const fs::path& root, const std::vector<fs::path>& files) {
-    std::vector<Problem> problems;
-    std::unique_ptr<Content> content = Content::Load(root, problems);
-    if (!content) return problems;
+    std::vector<Problem> loaded;
+    std::unique_ptr<Content> content = Content::Load(root, loaded);
+    if (!content) return loaded;
     if (files.empty()) return content->ValidateAll();
-    for (const fs::path& f : files) AddNew(problems, content->ValidateFile(f));
-    return problems;
+    ProblemList problems(std::move(loaded));
+    for (const fs::path& f : files) problems.AddAll(content->ValidateFile(f));
+    return problems.Take();
+}
+
+void PrintProblems(std::FILE* to, const std::vector<Problem>& problems, size_t limit) {
+    // A building scene reports a fault of a prefab once per placement: print it once.
+    const std::vector<Problem> once = ProblemList(problems).Take();
+    for (size_t i = 0; i < once.size() && i < limit; ++i)
+        std::fprintf(to, "%s\n", once[i].ToString().c_str());
+    if (once.size() > limit)
+        std::fprintf(to, "... and %zu more problems (the first %zu are shown)\n",
+                     once.size() - limit, limit);
 }
 
 fs::path FindContentRoot(const fs::path& file) {

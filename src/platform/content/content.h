@@ -12,6 +12,7 @@
 // problems at once, and bad content never crashes the loader. The loader opens no path
 // outside the content folder.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/physics_settings.h"
 #include "platform/scene/registry.h"
 
 namespace gobble {
@@ -47,12 +49,15 @@ inline constexpr int kMaxPrefabNesting = 8;                // prefabs inside pre
 
 class ContentFiles;
 struct ContentTables;
+struct Loc;
 
 class Content {
   public:
     // Reads scenes.json, channels.json and physics.json (the last two may be absent). Returns
-    // nothing if any of them has a problem (all are added to `problems`). Scenes and prefabs
-    // are read when they are built or validated.
+    // nothing if scenes.json or channels.json has a problem (all are added to `problems`).
+    // Problems of physics.json do not stop the game: they are kept in physicsProblems() and the
+    // physics settings are the defaults. Scenes and prefabs are read when they are built or
+    // validated.
     static std::unique_ptr<Content> Open(std::filesystem::path root, std::vector<Problem>& problems,
                                          const Registry& registry = Registry::Global());
     // As Open, but returns the content even when those files have problems (for validation).
@@ -64,6 +69,9 @@ class Content {
     int sceneCount() const;
     // The scene file of `index`, relative to the root ("scenes/level_01.json").
     const std::string& scenePath(int index) const;
+    // The physics settings of physics.json (the defaults when it is absent or has a problem).
+    const PhysicsSettings& physics() const;
+    const std::vector<Problem>& physicsProblems() const;
     // Channel names with their kinds, as channels.json declares them.
     std::map<std::string, std::string> channelKinds() const;
 
@@ -95,6 +103,9 @@ class Content {
     Content(std::filesystem::path root, const Registry& registry);
     std::vector<Problem> ValidateScene(const std::string& relative);
     std::vector<Problem> ValidatePrefab(const std::string& name);
+    // What can only be judged once a whole scene is built: trigger piles, binding cycles.
+    void CheckBuilt(const std::vector<SceneObject*>& roots, const Loc& scene,
+                    std::vector<Problem>& problems) const;
 
     const Registry& registry_;
     std::unique_ptr<ContentFiles> files_;
@@ -109,9 +120,19 @@ void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content,
                         LoadFailure onFailure = {});
 
 // `gobble validate FILE...`: opens the content at `root` and checks each file (each listed
-// once; with no files, everything). The problems of scenes.json and channels.json come first.
+// once; with no files, everything). The problems of scenes.json and channels.json come first;
+// a problem found again (a prefab placed twice) is listed once.
 std::vector<Problem> ValidateFiles(const std::filesystem::path& root,
                                    const std::vector<std::filesystem::path>& files);
+
+// Problems shown at most, in a report: a broken generator can make a file with hundreds of
+// thousands; the first few hundred say what is wrong, and a count says how much more there is.
+inline constexpr size_t kMaxProblemsShown = 300;
+
+// Prints each problem on a line of its own (a repeated one once), the first `limit` of them,
+// then a line with how many more there are.
+void PrintProblems(std::FILE* to, const std::vector<Problem>& problems,
+                   size_t limit = kMaxProblemsShown);
 
 // The content folder that holds `file`: the nearest parent folder with a scenes.json, or
 // "content" when there is none.

@@ -108,7 +108,9 @@ std::optional<Json> ReadJsonFile(const fs::path& path, const std::string& shownA
                                  std::vector<Problem>& problems) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-        problems.push_back({shownAs, "", "file not found"});
+        // A FIFO or a device would block the read, or never end.
+        problems.push_back({shownAs, "", fs::exists(path, ec) ? "not a regular file"
+                                                              : "file not found"});
         return std::nullopt;
     }
     std::uintmax_t size = fs::file_size(path, ec);
@@ -205,7 +207,8 @@ const Json* ContentFiles::Read(const std::string& relative, const Loc& from,
         std::optional<fs::path> full = Resolve(relative, entry->whyNot);
         std::error_code ec;
         if (full && !fs::is_regular_file(*full, ec))
-            entry->whyNot = "file not found: " + Shown(relative);
+            entry->whyNot = (fs::exists(*full, ec) ? "not a regular file: " : "file not found: ") +
+                            Shown(relative);
         else if (full)
             entry->doc = ReadJsonFile(*full, Shown(relative), entry->problems);
         it = cache_.emplace(relative, std::move(entry)).first;

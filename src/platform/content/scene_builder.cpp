@@ -54,21 +54,45 @@ bool ReadNumber(const Json& v, double& out) {
     return std::isfinite(out);
 }
 
-bool ReadFloat(const Json& v, float& out, std::string& why) {
+// The limits of a number read from scene data.
+struct Limits {
+    double min = -kMaxFieldNumber;
+    double max = kMaxFieldNumber;
+};
+
+std::string Number(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", d);
+    return buf;
+}
+
+bool InLimits(double d, const Limits& limits, std::string& why) {
+    if (d >= limits.min && d <= limits.max) return true;
+    why = "number out of range " + Number(limits.min) + " to " + Number(limits.max);
+    return false;
+}
+
+bool ReadFloat(const Json& v, float& out, std::string& why, const Limits& limits = {}) {
     double d;
     if (!v.is_number()) {
         why = Expected("a number", v);
         return false;
     }
-    if (!ReadNumber(v, d) || std::fabs(d) > double(FLT_MAX)) {
-        why = "number out of range";
+    if (!ReadNumber(v, d) || std::fabs(d) > double(FLT_MAX) || !InLimits(d, limits, why)) {
+        if (why.empty()) why = "number out of range";
         return false;
     }
     out = float(d);
     return true;
 }
 
+bool ReadInt(const Json& v, int& out, std::string& why, const Limits& limits);
+
 bool ReadInt(const Json& v, int& out, std::string& why) {
+    return ReadInt(v, out, why, Limits{double(INT32_MIN), double(INT32_MAX)});
+}
+
+bool ReadInt(const Json& v, int& out, std::string& why, const Limits& limits) {
     double d;
     if (v.is_number_integer()) {
         if (v.is_number_unsigned()
@@ -77,10 +101,12 @@ bool ReadInt(const Json& v, int& out, std::string& why) {
             why = "integer out of range";
             return false;
         }
+        if (!InLimits(double(v.get<int64_t>()), limits, why)) return false;
         out = int(v.get<int64_t>());
         return true;
     }
     if (ReadNumber(v, d) && d == std::floor(d) && std::fabs(d) <= double(INT32_MAX)) {
+        if (!InLimits(d, limits, why)) return false;
         out = int(d);
         return true;
     }
@@ -89,29 +115,29 @@ bool ReadInt(const Json& v, int& out, std::string& why) {
 }
 
 template <int N>
-bool ReadFloats(const Json& v, float* out, std::string& why) {
+bool ReadFloats(const Json& v, float* out, std::string& why, const Limits& limits) {
     if (!v.is_array() || v.size() != size_t(N)) {
         why = "expected an array of " + std::to_string(N) + " numbers";
         return false;
     }
     for (int i = 0; i < N; ++i)
-        if (!ReadFloat(v[size_t(i)], out[i], why)) {
+        if (!ReadFloat(v[size_t(i)], out[i], why, limits)) {
             why = "element " + std::to_string(i) + ": " + why;
             return false;
         }
     return true;
 }
 
-bool ReadVec3(const Json& v, Vec3& out, std::string& why) {
+bool ReadVec3(const Json& v, Vec3& out, std::string& why, const Limits& limits = {}) {
     float f[3];
-    if (!ReadFloats<3>(v, f, why)) return false;
+    if (!ReadFloats<3>(v, f, why, limits)) return false;
     out = Vec3(f[0], f[1], f[2]);
     return true;
 }
 
-bool ReadVec2(const Json& v, Vec2& out, std::string& why) {
+bool ReadVec2(const Json& v, Vec2& out, std::string& why, const Limits& limits = {}) {
     float f[2];
-    if (!ReadFloats<2>(v, f, why)) return false;
+    if (!ReadFloats<2>(v, f, why, limits)) return false;
     out = Vec2(f[0], f[1]);
     return true;
 }
@@ -707,10 +733,11 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
                 ok = false, why = Expected("a boolean", v);
             break;
         case FieldKind::Int:
-            ok = ReadInt(v, *static_cast<int*>(at), why);
+            ok = ReadInt(v, *static_cast<int*>(at), why,
+                         Limits{std::max(f.min, double(INT32_MIN)), std::min(f.max, double(INT32_MAX))});
             break;
         case FieldKind::Float:
-            ok = ReadFloat(v, *static_cast<float*>(at), why);
+            ok = ReadFloat(v, *static_cast<float*>(at), why, Limits{f.min, f.max});
             break;
         case FieldKind::String:
             if (v.is_string())
@@ -719,10 +746,10 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
                 ok = false, why = Expected("a string", v);
             break;
         case FieldKind::Vec2:
-            ok = ReadVec2(v, *static_cast<Vec2*>(at), why);
+            ok = ReadVec2(v, *static_cast<Vec2*>(at), why, Limits{f.min, f.max});
             break;
         case FieldKind::Vec3:
-            ok = ReadVec3(v, *static_cast<Vec3*>(at), why);
+            ok = ReadVec3(v, *static_cast<Vec3*>(at), why, Limits{f.min, f.max});
             break;
         case FieldKind::Color:
             ok = ReadColor(v, *static_cast<Color*>(at), why);

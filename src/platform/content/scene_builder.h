@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/content/content_files.h"
+#include "platform/physics/physics_settings.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 
@@ -32,6 +33,8 @@ struct ContentTables {
     std::map<std::string, int> layers;
     std::vector<Problem> listProblems;     // of scenes.json
     std::vector<Problem> channelProblems;  // of channels.json
+    PhysicsSettings physics;               // the defaults when physics.json has a problem
+    std::vector<Problem> physicsProblems;  // of physics.json
 };
 
 // Whether paths that leave what is being built can be checked: not when a prefab is checked

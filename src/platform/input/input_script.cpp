@@ -37,6 +37,11 @@ bool ParseCoord(std::string_view w, float& out) {
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
 }
 
+// A coordinate no screen has: the drag it makes would fling the runner to infinity.
+bool OffEveryScreen(float v) {
+    return std::fabs(v) > kMaxPointerCoordinate;
+}
+
 }  // namespace
 
 std::vector<InputEvent> ParseInputScript(std::string_view text, const std::string& name) {
@@ -72,6 +77,10 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
             const char* form = verb == "down" ? kDownForm : kMoveForm;
             if (w.size() != 4 || !ParseCoord(w[2], e.position.x) || !ParseCoord(w[3], e.position.y))
                 throw fail(form);
+            if (OffEveryScreen(e.position.x) || OffEveryScreen(e.position.y))
+                throw fail("position " + std::string(w[2]) + " " + std::string(w[3]) +
+                           " is off any screen (x and y are pixels, at most " +
+                           std::to_string(int(kMaxPointerCoordinate)) + " from the origin)");
             e.kind = verb == "down" ? InputEvent::Kind::Down : InputEvent::Kind::Move;
             if (e.kind == InputEvent::Kind::Down) {
                 if (held) throw fail("'down' while the pointer is already down");

@@ -10,7 +10,8 @@
 // One event per line: `<frame> down <x> <y>`, `<frame> move <x> <y>` or `<frame> up`. `#`
 // starts a comment, blank lines are ignored. Frames count Engine::Step calls from 1 (the first
 // step is frame 1, as Engine::frameCount() reads during it) and never decrease. x and y are
-// pixels, origin bottom-left. The pointer stays as the last line left it: held from a `down` to
+// pixels, origin bottom-left, at most kMaxPointerCoordinate from it either way (farther is off
+// any screen, an error). The pointer stays as the last line left it: held from a `down` to
 // the next `up`, at the position of the last `down` or `move`. `down` while held and `up` while
 // not held are errors. Several lines may share a frame; the frame then sees the state after its
 // last line, released if any of them was an `up`. So a `down` and an `up` in one frame show only
@@ -27,6 +28,9 @@
 #include "platform/services.h"
 
 namespace gobble {
+
+// Larger than any screen, in pixels.
+inline constexpr float kMaxPointerCoordinate = 100000;
 
 struct InputEvent {
     enum class Kind { Down, Move, Up };

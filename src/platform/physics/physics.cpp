@@ -25,7 +25,7 @@ void Collider::OnDestroy() {
 void Collider::Describe(TypeInfo<Collider>& t) {
     t.Field("shape", &Collider::shape);
     t.Field("center", &Collider::center);
-    t.Field("size", &Collider::size);
+    t.Field("size", &Collider::size).Range(0, 1e4);
     t.Field("isTrigger", &Collider::isTrigger);
 }
 
@@ -100,10 +100,10 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
 void RigidBody::Describe(TypeInfo<RigidBody>& t) {
     t.Field("isKinematic", &RigidBody::isKinematic);
     t.Field("useGravity", &RigidBody::useGravity);
-    t.Field("mass", &RigidBody::mass);
+    t.Field("mass", &RigidBody::mass).Range(1e-3, 1e6);
     t.Field("freezeRotation", &RigidBody::freezeRotation);
-    t.Field("drag", &RigidBody::drag);
-    t.Field("angularDrag", &RigidBody::angularDrag);
+    t.Field("drag", &RigidBody::drag).Range(0, 1e6);
+    t.Field("angularDrag", &RigidBody::angularDrag).Range(0, 1e6);
     t.Field("maxAngularVelocity", &RigidBody::maxAngularVelocity);
     t.Field("velocity", &RigidBody::velocity_);
     t.Field("angularVelocity", &RigidBody::angularVelocity_);

@@ -3,6 +3,8 @@
 // (content/physics.json) read once at start-up and handed to the PhysicsWorld.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +31,26 @@ struct PhysicsSettings {
     void SetLayersCollide(int a, int b, bool collide);
 };
 
-// Reads settings from JSON text of the form
+// Each gravity component is within this many m/s^2 of zero.
+inline constexpr double kMaxGravity = 1000;
+
+// Called with the JSON pointer and the reason of each problem found.
+using SettingsFault = std::function<void(const std::string& pointer, const std::string& reason)>;
+
+// Reads settings from a JSON document of the form
 //   {"layers": ["Default", "Runner", ...], "ignore": [["Item", "Item"], ...],
 //    "gravity": [0, -9.81, 0]}
-// (every key optional). On any problem, appends "<source>: <JSON pointer>: <reason>" to
-// `errors` and returns the defaults: bad content never stops the game.
+// (every key optional; "layers" may also be {"Items": 8, ...} or [{"name": "Items",
+// "index": 8}, ...]). On any problem, calls `fault` and returns the defaults: bad content never
+// stops the game. The file itself is read by the content loader (content/physics.json, with its
+// limits and checks).
+PhysicsSettings ReadPhysicsSettings(const nlohmann::json& doc, const SettingsFault& fault);
+// The same from JSON text; each problem appends "<source>: <JSON pointer>: <reason>" to `errors`.
 PhysicsSettings ParsePhysicsSettings(std::string_view text, const std::string& source,
                                      std::vector<std::string>& errors);
-// The same, from a file; a missing or unreadable file is an error too.
+// The same from a file, read by the content loader's reader (its size and value limits, a
+// regular file only); a missing or unreadable file is an error too. The game reads physics.json
+// through Content (Content::physics()); this is for tools and tests that want the settings alone.
 PhysicsSettings LoadPhysicsSettings(const std::string& path, std::vector<std::string>& errors);
 
 }  // namespace gobble

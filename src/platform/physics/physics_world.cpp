@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -188,13 +189,24 @@ bool PairMatters(const PhysicsEntry& a, const PhysicsEntry& b) {
 }
 
 struct PairFilter : btOverlapFilterCallback {
+    // Bounds the pairs the simulation tracks (each costs a manifold and time at every tick):
+    // past the limit, new pairs are not made, so colliders piled on one spot never allocate
+    // without bound. The loader refuses scenes that would come near it.
+    const btOverlappingPairCache* cache = nullptr;
+    mutable bool refused = false;
+
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
             !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
         const PhysicsEntry* a = EntryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         const PhysicsEntry* b = EntryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-        return a && b && PairMatters(*a, *b);
+        if (!a || !b || !PairMatters(*a, *b)) return false;
+        if (cache && cache->getNumOverlappingPairs() >= PhysicsWorld::kMaxPairs) {
+            refused = true;
+            return false;
+        }
+        return true;
     }
 };
 
@@ -235,6 +247,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> previous, current;  // touching trigger pairs, sorted
     std::vector<TriggerEvent> events;
     std::vector<Handle> receivers;
+    bool pairLimitReported = false;
 
     explicit Impl(Engine& e) : engine(e) {
         InstallBulletAllocator();
@@ -245,6 +258,7 @@ struct PhysicsWorld::Impl {
         world = std::make_unique<SceneWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                              config.get());
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        filter.cache = broadphase->getOverlappingPairCache();
         broadphase->m_deferedcollide = true;
         world->setGravity(ToBt(settings.gravity));
         entries.reserve(512);
@@ -679,6 +693,13 @@ struct PhysicsWorld::Impl {
         broadphase->ChooseForNextTick(int(entries.size()));
         ++ticks;
         SyncAfter();
+        if (filter.refused && !pairLimitReported) {
+            std::fprintf(stderr,
+                         "gobble: more than %d colliders overlap in pairs; the physics ignores the "
+                         "pairs past that\n",
+                         PhysicsWorld::kMaxPairs);
+            pairLimitReported = true;
+        }
         CollectPairs();
         Dispatch();
         ticking = false;
@@ -734,6 +755,10 @@ int PhysicsWorld::bodyCount() const {
 }
 int PhysicsWorld::touchingTriggerPairs() const {
     return int(impl_->previous.size());
+}
+
+int PhysicsWorld::trackedPairs() const {
+    return impl_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
 }
 
 void PhysicsWorld::Add(Collider& c) {

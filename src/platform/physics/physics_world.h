@@ -21,6 +21,9 @@ class PhysicsWorld : public Subsystem {
     // Ticks that have come due beyond this many in one frame are dropped, so that a long
     // frame slows the simulation down instead of stalling the next frames.
     static constexpr int kMaxTicksPerFrame = 8;
+    // Pairs of overlapping volumes the simulation tracks at most; beyond it, new overlaps are
+    // ignored (with one line on stderr), so the memory and time of a tick stay bounded.
+    static constexpr int kMaxPairs = 16384;
 
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
@@ -40,6 +43,7 @@ class PhysicsWorld : public Subsystem {
     uint64_t tickCount() const;
     int bodyCount() const;  // registered colliders and rigid bodies, one per simulated body
     int touchingTriggerPairs() const;  // pairs overlapping a trigger as of the last tick
+    int trackedPairs() const;          // overlapping pairs the simulation keeps, kMaxPairs at most
 
     // Called by the components when they become enabled or disabled.
     void Add(Collider& c);

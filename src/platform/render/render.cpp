@@ -81,7 +81,7 @@ void UiImage::Describe(TypeInfo<UiImage>& t) {
 
 void UiButton::Describe(TypeInfo<UiButton>& t) {
     t.Field("onClick", &UiButton::onClick);
-    t.Operation("Click", &UiButton::Click);
+    t.Operation("Click", &UiButton::Click).Fires("onClick");
 }
 
 void ActiveSwitch::Describe(TypeInfo<ActiveSwitch>& t) {

@@ -41,14 +41,22 @@ enum FieldUse { Optional, Required };
 
 class ResponseList;
 
+// No number in scene data is larger than this (positions, speeds, sizes): anything larger is a
+// mistake, and would overflow to infinity or NaN in the first frames.
+inline constexpr double kMaxFieldNumber = 1e6;
+
 struct FieldInfo {
     std::string name;
     FieldKind kind;
     FieldUse use = Optional;
+    // The range of an Int or Float field, or of each element of a Vec2 or Vec3 field.
+    double min = -kMaxFieldNumber;
+    double max = kMaxFieldNumber;
     std::type_index target = typeid(void);  // component or asset type, for the Ref kinds
     std::function<void*(Component&)> address;
     std::function<bool(Component&, Component*)> setComponent;  // ComponentRef: false if wrong type
     std::function<bool(Component&, Asset*)> setAsset;          // AssetRef: false if wrong type
+    std::function<Asset*(Component&)> getAsset;                // AssetRef
     std::function<bool(Component&)> isSet;  // for Required checks
 };
 
@@ -61,6 +69,9 @@ struct OperationInfo {
     std::type_index argType = typeid(void);
     // `arg` points at a value of type argType (ignored when the operation takes none).
     std::function<void(Component&, const void* arg)> invoke;
+    // Fields of its own component the operation sets off: response lists it invokes, channels
+    // it raises. The loader follows them to find bindings that would raise themselves.
+    std::vector<std::string> fires;
 };
 
 struct TypeDescriptor {
@@ -71,6 +82,9 @@ struct TypeDescriptor {
     std::type_index payload = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Pairs of fields {channel, response list}: a raise on the channel invokes the list (a
+    // listener). The loader follows them as it follows OperationInfo::fires.
+    std::vector<std::pair<std::string, std::string>> relays;
     std::function<Component&(SceneObject&)> add;  // components
     std::function<std::unique_ptr<Asset>()> make;  // assets
     const FieldInfo* FindField(std::string_view n) const;
@@ -149,6 +163,7 @@ public:
                 (static_cast<C&>(c).*member) = t;
                 return true;
             };
+            f.getAsset = [member](Component& c) -> Asset* { return static_cast<C&>(c).*member; };
         } else {
             static_assert(sizeof(F) == 0, "field type not supported by the registry");
         }
@@ -158,6 +173,25 @@ public:
             };
         }
         d_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The range of the field described last: t.Field("mass", &RigidBody::mass).Range(0.001, 1e4).
+    TypeInfo& Range(double min, double max) {
+        d_.fields.back().min = min;
+        d_.fields.back().max = max;
+        return *this;
+    }
+
+    // The operation described last sets off `field` of its own component (a response list it
+    // invokes or a channel it raises): t.Operation("Click", &UiButton::Click).Fires("onClick").
+    TypeInfo& Fires(const char* field) {
+        d_.operations.back().fires.push_back(field);
+        return *this;
+    }
+    // A raise on the channel in `channelField` invokes the response list `responseField`.
+    TypeInfo& Relays(const char* channelField, const char* responseField) {
+        d_.relays.emplace_back(channelField, responseField);
         return *this;
     }
 

@@ -47,7 +47,11 @@ public:
         for (const auto& c : components_) {
             // A final type is matched by its exact type, which costs no dynamic_cast.
             if constexpr (std::is_final_v<T>) {
-                if (typeid(*c) == typeid(T) && !IsRemoved(*c)) return static_cast<T*>(c.get());
+                // Through a type that depends on T: Component is complete only where this is
+                // instantiated (clang checks typeid of a non-dependent operand at once).
+                using Base = std::conditional_t<sizeof(T) != 0, Component, void>;
+                const Base& base = *c;
+                if (typeid(base) == typeid(T) && !IsRemoved(*c)) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get()); t && !IsRemoved(*c)) {
                 return t;
             }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -28,6 +29,22 @@ bool IsDamageCode(int code) {
     code &= 0xff;
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT ||
            code == SQLITE_ERROR;  // SQLITE_ERROR: a database, but not one holding our table
+}
+
+// A file: URI for `path` (for the query parameters of read-only opening).
+std::string FileUri(const fs::path& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string UtcStamp() {
@@ -154,6 +171,26 @@ struct SqlitePreferenceStore::Db {
         sqlite3_finalize(st);
         return ok;
     }
+
+    // Opens the file for reading only, without writing anything (not even the journal files),
+    // and loads its values: for a store that cannot be written. A store whose journal cannot be
+    // read either is read as the main file alone ("immutable").
+    bool OpenReadOnly(const fs::path& path, std::map<std::string, Value>& values) {
+        for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            Close();
+            std::map<std::string, Value> read;
+            int rc = sqlite3_open_v2((FileUri(path) + query).c_str(), &db,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            int code = 0;
+            if (rc == SQLITE_OK && CheckIntegrity(&code) && Load(read, &code)) {
+                values = std::move(read);
+                Close();
+                return true;
+            }
+        }
+        Close();
+        return false;
+    }
 };
 
 SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dataDir) : path_(dataDir / kFileName) {
@@ -173,6 +210,18 @@ void SqlitePreferenceStore::Open() {
     values_.clear();
     const std::string reason = db_->error;
     if (failure == OpenFailure::Unavailable) {
+        // A store that cannot be written (a read-only data dir, a full disk) is still read: the
+        // player keeps the progress stored so far, and is told once that this run's is not kept.
+        std::error_code ec;
+        if (fs::is_regular_file(path_, ec) && db_->OpenReadOnly(path_, values_)) {
+            readOnly_ = true;
+            db_.reset();
+            std::fprintf(stderr,
+                         "gobble: cannot write preferences %s (%s); the stored progress is kept, "
+                         "but progress made in this run will not be saved\n",
+                         path_.c_str(), reason.c_str());
+            return;
+        }
         std::fprintf(stderr,
                      "gobble: cannot open preferences %s (%s); this run keeps preferences in "
                      "memory only\n",
@@ -283,11 +332,17 @@ void SqlitePreferenceStore::Save() {
     if (!ok) {
         const std::string reason = db_->error;
         if (!sqlite3_get_autocommit(db)) db_->Exec("ROLLBACK", &code);
-        std::fprintf(stderr, "gobble: cannot save preferences to %s (%s); will retry\n",
-                     path_.c_str(), reason.c_str());
+        // Said once: a full disk fails every save, and each one is retried at the next.
+        if (!saveFailureReported_)
+            std::fprintf(stderr,
+                         "gobble: cannot save preferences to %s (%s); progress will not be saved "
+                         "until this is fixed (each later save tries again)\n",
+                         path_.c_str(), reason.c_str());
+        saveFailureReported_ = true;
         return;
     }
     dirty_.clear();
+    saveFailureReported_ = false;
 }
 
 }  // namespace gobble

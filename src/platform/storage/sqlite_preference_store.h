@@ -25,8 +25,11 @@ namespace gobble {
 // At opening, a file that is not a database or fails `PRAGMA quick_check` is renamed aside
 // (prefs.db.corrupt-<UTC time>, with its -wal and -shm files), a fresh store is made in its
 // place and one line on stderr says so; the game goes on with empty preferences. A file that
-// cannot be opened for another reason (permissions, locked by another process) is left alone:
-// the store then keeps values in memory only, again with one line on stderr.
+// cannot be opened for writing (a read-only data dir, a full disk, locked by another process) is
+// left alone and read without writing: the stored values are kept, new ones live in memory only,
+// and one line on stderr says that progress will not be saved. A store that cannot even be read
+// starts empty, in memory only, again with one line on stderr. A save that fails (a disk that
+// fills up during the run) says so once; each later save tries again.
 class SqlitePreferenceStore : public PreferenceStore {
 public:
     static constexpr const char* kFileName = "prefs.db";
@@ -48,8 +51,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Where a damaged file was moved at opening; empty when none was.
     const std::filesystem::path& movedAsideTo() const { return movedAside_; }
-    // False when the store could not open any file and keeps values in memory only.
+    // False when the store could not open its file for writing and keeps new values in memory
+    // only.
     bool persistent() const;
+    // True when the stored values were read from a file that cannot be written.
+    bool readOnly() const { return readOnly_; }
 
 private:
     struct Db;
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<Db> db_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
+    bool readOnly_ = false;
+    bool saveFailureReported_ = false;
 };
 
 }  // namespace gobble
