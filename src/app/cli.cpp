@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/float_from_chars.h"
+
 namespace gobble::app {
 
 namespace {
@@ -21,7 +23,7 @@ bool ParseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     std::from_chars_result r;
     if constexpr (std::is_floating_point_v<T>)
-        r = std::from_chars(s.data(), end, out, std::chars_format::general);
+        r = FloatFromChars(s.data(), end, out);
     else
         r = std::from_chars(s.data(), end, out, 10);
     if (r.ec != std::errc() || r.ptr != end) return false;

@@ -69,8 +69,8 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
         return kExitBusy;
     }
     clock_ = std::make_unique<SystemClock>();
-    prefs_ = std::make_unique<SqlitePreferenceStore>(dataDir_);
-    analytics_ = std::make_unique<JsonlAnalytics>(dataDir_, *clock_);
+    prefs_ = OpenPrefs(dataDir_);
+    analytics_ = OpenAnalytics(dataDir_, *clock_);
     if (!haptics) {
         haptics_ = std::make_unique<NullHaptics>();
         haptics = haptics_.get();
@@ -93,6 +93,15 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());
     content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene);
     return 0;
+}
+
+std::unique_ptr<PreferenceStore> Launch::OpenPrefs(const std::filesystem::path& dataDir) {
+    return std::make_unique<SqlitePreferenceStore>(dataDir);
+}
+
+std::unique_ptr<AnalyticsReporter> Launch::OpenAnalytics(const std::filesystem::path& dataDir,
+                                                         Clock& clock) {
+    return std::make_unique<JsonlAnalytics>(dataDir, clock);
 }
 
 bool Launch::Start(std::optional<int> scene) {

@@ -21,7 +21,7 @@ namespace gobble::app {
 class Launch {
 public:
     Launch();
-    ~Launch();
+    virtual ~Launch();
     // Opens the services and the content. Returns 0, or the exit code after printing why not.
     int Prepare(const Options& options, PointerInput* pointer, Haptics* haptics = nullptr);
     // Loads `scene`, or scene 0 (the start scene, which goes on to the stored level).
@@ -32,6 +32,13 @@ public:
     void Quit();
     Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+
+protected:
+    // The preference store and the analytics reporter Prepare opens in the data directory
+    // (prefs.db and analytics.jsonl); the browser build keeps them its own way.
+    virtual std::unique_ptr<PreferenceStore> OpenPrefs(const std::filesystem::path& dataDir);
+    virtual std::unique_ptr<AnalyticsReporter> OpenAnalytics(const std::filesystem::path& dataDir,
+                                                             Clock& clock);
 
 private:
     std::filesystem::path dataDir_;

@@ -1,12 +1,30 @@
 #include "desktop/gl_util.h"
 
-#include <epoxy/gl.h>
+#include "desktop/gl.h"
 
 namespace gobble::desktop {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The shaders are written in GLSL 3.30 core; the browser takes GLSL ES 3.00, which differs
+// in its first line and in wanting default precisions.
+std::string ForGlslEs(const char* source) {
+    std::string s = source;
+    const std::string desktop = "#version 330 core";
+    if (s.compare(0, desktop.size(), desktop) == 0)
+        s.replace(0, desktop.size(),
+                  "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                  "precision highp sampler2DShadow;");
+    return s;
+}
+#endif
+
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+    const std::string es = ForGlslEs(source);
+    source = es.c_str();
+#endif
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint ok = 0;

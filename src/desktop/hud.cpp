@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "desktop/gl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "desktop/renderer.h"
 
-#include <epoxy/gl.h>
+#include "desktop/gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,8 +192,9 @@ bool Renderer::Init(std::string& error) {
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glGenBuffers(1, &instanceVbo_);
+    // GL_UNSIGNED_INT: the one type OpenGL ES (WebGL) takes for a 24-bit depth texture.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -203,7 +204,8 @@ bool Renderer::Init(std::string& error) {
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);  // OpenGL ES has glDrawBuffers only
     glReadBuffer(GL_NONE);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -488,6 +490,9 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+    // WebGL refuses any later draw while a depth-compare texture sits on a unit that a plain
+    // sampler2D (the HUD's) reads.
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace gobble::desktop

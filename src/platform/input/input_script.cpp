@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/float_from_chars.h"
+
 namespace gobble {
 
 namespace {
@@ -33,7 +35,7 @@ bool ParseFrame(std::string_view w, uint64_t& out) {
 }
 
 bool ParseCoord(std::string_view w, float& out) {
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    auto [end, ec] = FloatFromChars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
 }
 

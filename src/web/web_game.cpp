@@ -1,0 +1,233 @@
+#include "web/web_game.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "desktop/autoplay.h"
+#include "desktop/demo_scene.h"
+#include "desktop/hud.h"
+#include "desktop/renderer.h"
+#include "level/pref_keys.h"
+#include "platform/analytics/jsonl_analytics.h"
+#include "web/local_storage_store.h"
+
+namespace gobble::web {
+namespace {
+
+// The console: the folder whose analytics.jsonl is the page's standard output, so that each
+// line JsonlAnalytics writes (and flushes) appears in the browser console.
+EM_JS(void, MakeConsoleFolder, (const char* dir, const char* file), {
+    var d = UTF8ToString(dir);
+    try { FS.mkdir(d); } catch (e) {}
+    try { FS.symlink("/dev/stdout", d + "/" + UTF8ToString(file)); } catch (e) {}
+});
+
+constexpr const char* kConsoleDir = "/console";
+
+}  // namespace
+
+bool ParseWebArgs(const std::vector<std::string>& args, app::Options& out, std::string& error) {
+    std::vector<std::string> words{"play"};
+    words.insert(words.end(), args.begin(), args.end());
+    app::ParseResult parsed = app::Parse(words);
+    if (!parsed.options || parsed.options->command != app::Command::Play) {
+        error = parsed.options ? "the page takes the options of 'gobble play'" : parsed.error;
+        return false;
+    }
+    out = *parsed.options;
+    return true;
+}
+
+std::unique_ptr<PreferenceStore> WebLaunch::OpenPrefs(const std::filesystem::path&) {
+    return std::make_unique<LocalStoragePreferenceStore>();
+}
+
+std::unique_ptr<AnalyticsReporter> WebLaunch::OpenAnalytics(const std::filesystem::path&,
+                                                            Clock& clock) {
+    MakeConsoleFolder(kConsoleDir, JsonlAnalytics::kFileName);
+    return std::make_unique<JsonlAnalytics>(kConsoleDir, clock);
+}
+
+WebGame::WebGame(app::Options options) : options_(std::move(options)) {
+    play_.autoplay = options_.play.autoplay;
+    play_.benchmarkFrames = options_.play.benchmarkFrames;
+    play_.contentDir = kContentDir;
+}
+
+WebGame::~WebGame() {
+    if (launch_) launch_->Quit();
+    if (launch_ || demoEngine_) engine().SetPointerInput(nullptr);
+    hud_.reset();
+    renderer_.reset();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+}
+
+Engine& WebGame::engine() { return launch_ ? launch_->engine() : *demoEngine_; }
+
+bool WebGame::Start(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
+        error = std::string("SDL could not start: ") + SDL_GetError();
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The page's style sheet sizes the canvas (full height, portrait); a resizable window
+    // follows it.
+    window_ = SDL_CreateWindow("Gobble Run", 0, 0, 540, 960,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_ || !(gl_ = SDL_GL_CreateContext(window_))) {
+        error = std::string("this browser gives no WebGL 2: ") + SDL_GetError();
+        return false;
+    }
+    renderer_ = std::make_unique<desktop::Renderer>();
+    hud_ = std::make_unique<desktop::Hud>();
+    if (!renderer_->Init(error) || !hud_->Init(kContentDir, error)) return false;
+
+    if (options_.play.demoScene) {
+        Services services;
+        services.haptics = &haptics_;
+        demoEngine_ = std::make_unique<Engine>(services, options_.seed);
+        desktop::DemoSceneOptions demo;
+        demo.pile = options_.play.pile;
+        demoEngine_->SetSceneLoader([demo](Engine& e, int) {
+            desktop::BuildDemoScene(e, demo);
+            return true;
+        });
+        if (!demoEngine_->LoadSceneNow(0)) {
+            error = "the demo scene did not load";
+            return false;
+        }
+    } else {
+        app::Options o = options_;
+        o.dataDir = kSaveDir;
+        o.contentDir = kContentDir;
+        launch_ = std::make_unique<WebLaunch>();
+        if (launch_->Prepare(o, nullptr, &haptics_) != 0 || !launch_->Start(options_.scene)) {
+            error = "the game content did not load (the console says why)";
+            return false;
+        }
+    }
+
+    FitCanvas();
+    pointer_.SetPressFilter([this](Vec2 p) {
+        UiButton* b = hud_->ButtonAt(engine(), p, drawW_, drawH_);
+        if (b) b->Click();
+        return b != nullptr;
+    });
+    if (play_.autoplay)
+        autoplay_ = std::make_unique<desktop::AutoplayPointer>(engine(), Vec2(float(drawW_), float(drawH_)));
+    engine().SetPointerInput(autoplay_ ? static_cast<PointerInput*>(autoplay_.get()) : &pointer_);
+    last_ = emscripten_get_now();
+    return true;
+}
+
+void WebGame::FitCanvas() {
+    // The pointer's positions are drawable pixels, as everything the game and the HUD measure.
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (w != winW_ || h != winH_ || dw != drawW_ || dh != drawH_) {
+        winW_ = w;
+        winH_ = h;
+        drawW_ = dw;
+        drawH_ = dh;
+        pointer_.SetWindowSize(w, h, dw, dh);
+    }
+}
+
+void WebGame::SetHidden(bool hidden) {
+    if (hidden == paused_ || play_.autoplay) return;
+    paused_ = hidden;
+    if (hidden) pointer_.CancelPress();
+    engine().ApplicationPause(hidden);
+    last_ = emscripten_get_now();
+}
+
+void WebGame::Frame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (!autoplay_) pointer_.HandleEvent(e);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            pointer_.CancelPress();
+    }
+    FitCanvas();
+    if (paused_) return;
+
+    const desktop::PlayOptions& play = play_;
+    const bool fixedStep = play.autoplay || play.benchmarkFrames > 0;
+    double now = emscripten_get_now();
+    float dt = fixedStep || frames_ == 0 ? 1.0f / 60 : float((now - last_) / 1000);
+    dt = std::clamp(dt, 0.0f, std::max(play.maxFrameTime, 0.001f));
+    last_ = now;
+
+    if (autoplay_ && gameTime_ - lastAutoClick_ > 1.5 && !autoplay_->Runner()) {
+        if (UiButton* b = desktop::ButtonToPress(engine())) {
+            b->Click();
+            lastAutoClick_ = gameTime_;
+        }
+    }
+
+    const int warmup = 10;
+    double s0 = emscripten_get_now();
+    engine().Step(dt);
+    gameTime_ += dt;
+    double s1 = emscripten_get_now();
+    const int dw = drawW_, dh = drawH_;
+    renderer_->Draw(engine(), dw, dh);
+    hud_->Draw(engine(), dw, dh);
+    double s2 = emscripten_get_now();
+    ++frames_;
+
+    if (play.benchmarkFrames > 0 && !benchDone_) {
+        if (frames_ == warmup) benchStart_ = s2;
+        if (frames_ > warmup) {
+            stepMs_ += s1 - s0;
+            drawMs_ += s2 - s1;
+        }
+        if (frames_ >= play.benchmarkFrames + warmup) {
+            benchDone_ = true;
+            long measured = frames_ - warmup;
+            double seconds = (s2 - benchStart_) / 1000;
+            std::printf(
+                "benchmark: %ld frames at %dx%d in %.2f s: %.1f frames per second "
+                "(per frame: engine step %.2f ms, draw calls issued %.2f ms; %d draw calls)\n",
+                measured, dw, dh, seconds, measured / seconds, stepMs_ / measured,
+                drawMs_ / measured, renderer_->drawCalls());
+        }
+    }
+}
+
+std::string WebGame::Status() {
+    Engine& en = engine();
+    nlohmann::json j;
+    j["frames"] = frames_;
+    j["scene"] = en.activeSceneIndex();
+    // The stored progress: the level number shown and the score (nothing for the demo scene).
+    j["level"] = launch_ ? en.prefs().GetInt(prefkeys::kNewLevel, 1) : 0;
+    j["score"] = launch_ ? en.prefs().GetInt("score", 0) : 0;
+    Vec3 at{0, 0, 0};
+    if (const SceneObject* runner = desktop::AutoplayPointer(en, Vec2(1, 1)).Runner())
+        at = runner->transform().position();
+    j["runner"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
+    j["paused"] = paused_;
+    j["canvas"] = {winW_, winH_};
+    return j.dump();
+}
+
+}  // namespace gobble::web

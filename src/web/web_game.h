@@ -1,0 +1,85 @@
+#pragma once
+// The game in a browser page: the same engine, renderer, HUD and SDL input as the desktop
+// player, driven one frame per browser animation frame (emscripten_set_main_loop) instead of a
+// blocking loop. Saves go to the page's localStorage; analytics lines go to the browser console.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/launch.h"
+#include "desktop/desktop.h"
+#include "desktop/pointer_input.h"
+#include "platform/haptics/null_haptics.h"
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+namespace gobble::desktop {
+class Renderer;
+class Hud;
+class AutoplayPointer;
+}  // namespace gobble::desktop
+
+namespace gobble::web {
+
+// The page's folders (in memory): the data folder the launch wants (nothing is kept there;
+// saves are in localStorage), and the content that gobble.data unpacks.
+inline constexpr const char* kSaveDir = "/save";
+inline constexpr const char* kContentDir = "/content";
+
+// The page's options come from its address: index.html turns "?scene=1&autoplay" into
+// "--scene 1 --autoplay", read as the words after `gobble play` (--scene N, --autoplay,
+// --demo-scene, --pile N, --benchmark-frames N). False with `error` when they are not.
+bool ParseWebArgs(const std::vector<std::string>& args, app::Options& out, std::string& error);
+
+// The launch of a browser session: preferences in localStorage, analytics lines on the console.
+class WebLaunch : public app::Launch {
+protected:
+    std::unique_ptr<PreferenceStore> OpenPrefs(const std::filesystem::path& dataDir) override;
+    std::unique_ptr<AnalyticsReporter> OpenAnalytics(const std::filesystem::path& dataDir,
+                                                     Clock& clock) override;
+};
+
+class WebGame {
+public:
+    explicit WebGame(app::Options options);
+    ~WebGame();
+    // Opens the canvas's GL context, the services and the first scene. False (with `error`)
+    // when the game cannot start.
+    bool Start(std::string& error);
+    // One browser frame: events, one engine step, the 3D pass and the HUD.
+    void Frame();
+    // The tab was hidden (true) or shown again (false): the game pauses and resumes.
+    void SetHidden(bool hidden);
+    // A JSON line describing the game now (frames, scene, level, score, runner position,
+    // whether paused), for the smoke test and for curious players.
+    std::string Status();
+
+private:
+    void FitCanvas();
+    Engine& engine();
+
+    app::Options options_;
+    desktop::PlayOptions play_;
+    NullHaptics haptics_;
+    std::unique_ptr<WebLaunch> launch_;
+    std::unique_ptr<Engine> demoEngine_;  // the scene built in code (--demo-scene)
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<desktop::Renderer> renderer_;
+    std::unique_ptr<desktop::Hud> hud_;
+    desktop::SdlPointerInput pointer_;
+    std::unique_ptr<desktop::AutoplayPointer> autoplay_;
+    int winW_ = 0, winH_ = 0;    // the canvas in CSS pixels
+    int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
+    bool paused_ = false;
+    double last_ = 0;       // ms, the previous frame's time
+    double gameTime_ = 0;   // s
+    double lastAutoClick_ = -10;
+    long frames_ = 0;
+    double benchStart_ = 0, stepMs_ = 0, drawMs_ = 0;
+    bool benchDone_ = false;
+};
+
+}  // namespace gobble::web
