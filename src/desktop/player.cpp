@@ -219,13 +219,10 @@ int Play(Engine& engine, const PlayOptions& options) {
         }
         if (c == PauseMenu::Choice::Quit) quit = true;
     };
-    // Window points (top-left origin) as points on the HUD's canvas.
-    auto toCanvas = [&](float x, float y) {
+    auto windowSize = [&] {
         int winW = width, winH = height;
         SDL_GetWindowSize(session.window, &winW, &winH);
-        Vec2 px(x * float(dw) / float(std::max(winW, 1)),
-                float(dh) - y * float(dh) / float(std::max(winH, 1)));
-        return FitCanvas(dw, dh).ToCanvas(px);
+        return Vec2(float(winW), float(winH));
     };
 
     while (true) {
@@ -255,24 +252,13 @@ int Play(Engine& engine, const PlayOptions& options) {
                     SDL_SetWindowFullscreen(session.window,
                                             full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 } else if (pauseMenu.paused()) {
-                    if (k == SDLK_UP) pauseMenu.OnKey(PauseMenu::Key::Up);
-                    if (k == SDLK_DOWN) pauseMenu.OnKey(PauseMenu::Key::Down);
-                    if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE)
-                        choose(pauseMenu.OnKey(PauseMenu::Key::Choose));
+                    choose(pauseMenu.OnEvent(e, windowSize(), Vec2(float(dw), float(dh))));
                 } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
                     if (UiButton* b = EnterButton(engine)) b->Click();
                 }
             } else if (pauseMenu.paused()) {
                 // The menu takes the clicks and touches; the game sees none while paused.
-                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-                    e.button.which != SDL_TOUCH_MOUSEID)
-                    choose(pauseMenu.ChoiceAt(toCanvas(float(e.button.x), float(e.button.y))));
-                if (e.type == SDL_FINGERDOWN) {
-                    int winW = width, winH = height;
-                    SDL_GetWindowSize(session.window, &winW, &winH);
-                    choose(pauseMenu.ChoiceAt(
-                        toCanvas(e.tfinger.x * float(winW), e.tfinger.y * float(winH))));
-                }
+                choose(pauseMenu.OnEvent(e, windowSize(), Vec2(float(dw), float(dh))));
             } else if (!options.autoplay) {
                 mouse.HandleEvent(e);
             }
@@ -292,7 +278,9 @@ int Play(Engine& engine, const PlayOptions& options) {
             // Time stands still; the picture is kept up for a window that is uncovered.
             renderer->Draw(engine, dw, dh);
             hud->Draw(engine, dw, dh);
-            pauseMenu.Draw(*hud, dw, dh, sound.muted());
+            pauseMenu.Draw(*hud, dw, dh,
+                           std::string("Esc/P: resume    M: sound ") +
+                               (sound.muted() ? "off" : "on") + "    F11: full screen");
             shoot(shots[3], dw, dh);
             SDL_GL_SwapWindow(session.window);
             SDL_WaitEventTimeout(nullptr, 100);

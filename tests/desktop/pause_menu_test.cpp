@@ -1,5 +1,6 @@
 #include "desktop/pause_menu.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -65,6 +66,45 @@ TEST_F(PauseMenuTest, ButtonsAndKeysGiveTheirChoice) {
     menu.OnKey(PauseMenu::Key::Up);
     menu.OnKey(PauseMenu::Key::Up);
     EXPECT_EQ(menu.OnKey(PauseMenu::Key::Choose), C::Quit) << "Up from the top wraps round";
+}
+
+// Taps, clicks and keys in a 540 x 960 window drawn at twice its points (a HiDPI screen).
+TEST_F(PauseMenuTest, EventsInTheWindowReachTheButtons) {
+    using C = PauseMenu::Choice;
+    const Vec2 window(540, 960), drawable(1080, 1920);
+    // The canvas fills this window: canvas y runs up from the bottom, window y down from the top.
+    auto point = [&](int i) {
+        Vec2 c = PauseMenu::ButtonRect(i).centre;
+        return Vec2(c.x / 2, 960 - c.y / 2);
+    };
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = point(1).x / window.x;
+    e.tfinger.y = point(1).y / window.y;
+    EXPECT_EQ(menu.OnEvent(e, window, drawable), C::Restart);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(point(2).x);
+    e.button.y = int(point(2).y);
+    EXPECT_EQ(menu.OnEvent(e, window, drawable), C::Quit);
+    e.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_EQ(menu.OnEvent(e, window, drawable), C::None) << "the mouse copy of a touch";
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_DOWN;
+    EXPECT_EQ(menu.OnEvent(e, window, drawable), C::None);
+    e.key.keysym.sym = SDLK_RETURN;
+    EXPECT_EQ(menu.OnEvent(e, window, drawable), C::Restart);
+}
+
+// In the browser there is no Quit: a page cannot close itself.
+TEST_F(PauseMenuTest, WithoutQuitThereAreTwoButtons) {
+    PauseMenu web(engine, /*canQuit=*/false);
+    EXPECT_EQ(web.buttonCount(), 2);
+    EXPECT_EQ(web.ChoiceAt(PauseMenu::ButtonRect(2).centre), PauseMenu::Choice::None);
+    web.OnKey(PauseMenu::Key::Up);
+    EXPECT_EQ(web.OnKey(PauseMenu::Key::Choose), PauseMenu::Choice::Restart) << "Up wraps to it";
 }
 
 TEST(EnterButton, PressesTheShownNextLevelOrTryAgain) {
