@@ -6,6 +6,7 @@
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
 #include "hazards/hazards.h"
+#include "hud/hud.h"
 #include "level/level.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
         RegisterHazardTypes(r);
+        RegisterHudTypes(r);
         RegisterLevelTypes(r);
         RegisterCameraTypes(r);
     });

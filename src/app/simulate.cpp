@@ -19,16 +19,28 @@ namespace gobble::app {
 
 namespace {
 
-// Watches the two channels that end a level, so the summary can tell how the run ended.
+// Watches the channels that end a level, so the summary can tell how the run ended and which
+// multiplier the finale reached. A level counts as complete once its level flow has completed
+// it, which is looked at after the frame in which LevelComplete went out.
 struct OutcomeWatch {
     std::string outcome = "running";
+    bool completeRaised = false;
+    int lastMouthOpened = 0;
+    int multiplier = 0;  // the final mouth; 0 until a finale finds it
     static void OnComplete(void* self, const Void&) {
-        auto* w = static_cast<OutcomeWatch*>(self);
-        if (w->outcome == "running") w->outcome = "complete";
+        static_cast<OutcomeWatch*>(self)->completeRaised = true;
     }
     static void OnFailed(void* self, const Void&) {
         auto* w = static_cast<OutcomeWatch*>(self);
         if (w->outcome == "running") w->outcome = "failed";
+    }
+    // The finale opens mouths 1, 2, ... M, and announces the final one after opening it.
+    static void OnMouthOpened(void* self, const int& k) {
+        static_cast<OutcomeWatch*>(self)->lastMouthOpened = k;
+    }
+    static void OnFinalMultiplier(void* self, const Void&) {
+        auto* w = static_cast<OutcomeWatch*>(self);
+        w->multiplier = w->lastMouthOpened;
     }
 };
 
@@ -80,8 +92,12 @@ int Simulate(const Options& given) {
 
     auto* complete = engine.assets().FindAs<VoidEvent>("LevelComplete");
     auto* failed = engine.assets().FindAs<VoidEvent>("LevelFailed");
+    auto* opened = engine.assets().FindAs<IntEvent>("OpenEaterMouth");
+    auto* finalMouth = engine.assets().FindAs<VoidEvent>("ReachedFinalMultiplier");
     if (complete) complete->AddListener({&watch, &OutcomeWatch::OnComplete});
     if (failed) failed->AddListener({&watch, &OutcomeWatch::OnFailed});
+    if (opened) opened->AddListener({&watch, &OutcomeWatch::OnMouthOpened});
+    if (finalMouth) finalMouth->AddListener({&watch, &OutcomeWatch::OnFinalMultiplier});
 
     if (!launch.Start(o.scene)) return 2;
 
@@ -91,6 +107,12 @@ int Simulate(const Options& given) {
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
     for (long i = 0; i < frames; ++i) {
         engine.Step(dt);
+        if (watch.completeRaised) {
+            watch.completeRaised = false;
+            const LevelManager* flow = FindInScene<LevelManager>(engine);
+            if (flow && flow->levelCompleted() && watch.outcome == "running")
+                watch.outcome = "complete";
+        }
         if (progressEvery && (i + 1) % progressEvery == 0)
             std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);
     }
@@ -103,6 +125,7 @@ int Simulate(const Options& given) {
                                                               : engine.prefs().GetInt("NewLevel", 1);
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome;
+    summary["multiplier"] = watch.multiplier;
     PlayerController* runner = FindInScene<PlayerController>(engine);
     summary["stackHeight"] = runner ? runner->stackHeight : 0;
     Vec3 at{0, 0, 0};
@@ -111,6 +134,8 @@ int Simulate(const Options& given) {
 
     if (complete) complete->RemoveListener({&watch, &OutcomeWatch::OnComplete});
     if (failed) failed->RemoveListener({&watch, &OutcomeWatch::OnFailed});
+    if (opened) opened->RemoveListener({&watch, &OutcomeWatch::OnMouthOpened});
+    if (finalMouth) finalMouth->RemoveListener({&watch, &OutcomeWatch::OnFinalMultiplier});
     launch.Quit();
     summary["score"] = engine.prefs().GetInt("score", 0);
     std::printf("%s\n", summary.dump().c_str());

@@ -33,6 +33,10 @@ const SceneObject* AutoplayPointer::Runner() const {
 }
 
 const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
+    if (runner_.get() != &runner) {  // another runner than the one read: a scene to read
+        Rescan();
+        runner_ = const_cast<SceneObject*>(&runner);
+    }
     const Transform& self = runner.transform();
     Vec3 p = self.position();
     const SceneObject* best = nullptr;

@@ -82,9 +82,14 @@ CanvasFit FitCanvas(int width, int height) {
     return f;
 }
 
+Vec2 CanvasOffset(const SceneObject& object) {
+    Vec3 p = object.transform().position();
+    return Vec2(p.x, p.y);
+}
+
 CanvasRect ScaledRect(const SceneObject& object, Vec2 position, Vec2 size) {
     Vec3 s = object.transform().localScale();
-    return {position, Vec2(size.x * std::abs(s.x), size.y * std::abs(s.y))};
+    return {position + CanvasOffset(object), Vec2(size.x * std::abs(s.x), size.y * std::abs(s.y))};
 }
 
 Hud::Hud() = default;
@@ -256,8 +261,8 @@ void Hud::Draw(const Engine& engine, int width, int height) {
                     DrawText(fit, width, height, image->label, size, r.centre, Vec2(1, 1), ink);
                 }
             } else if (auto* text = dynamic_cast<const UiText*>(c.get())) {
-                DrawText(fit, width, height, text->text, text->fontSize, text->position,
-                         Vec2(ls.x, ls.y), text->color);
+                DrawText(fit, width, height, text->text, text->fontSize,
+                         text->position + CanvasOffset(*o), Vec2(ls.x, ls.y), text->color);
             }
         }
     }

@@ -37,7 +37,11 @@ struct CanvasRect {
                std::abs(p.y - centre.y) <= size.y * 0.5f;
     }
 };
-// `position` and `size` as the object's local scale stretches them about the centre.
+// How far the object's world position (x, y, in canvas pixels) moves its elements: HUD
+// objects normally sit at the origin, and a tween that moves one moves what it shows.
+Vec2 CanvasOffset(const SceneObject& object);
+// `position` and `size` as the object's local scale stretches them about the centre, moved by
+// the object's canvas offset.
 CanvasRect ScaledRect(const SceneObject& object, Vec2 position, Vec2 size);
 
 // A rectangle with an optional centred label, drawn by the player itself over everything (the

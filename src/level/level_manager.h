@@ -42,6 +42,9 @@ public:
     // Reports the loss; stores nothing. Only the first call in a scene's life counts.
     void OnLevelFail();
 
+    // The level has been completed in this play of its scene.
+    bool levelCompleted() const { return levelCompleteReported; }
+
     void Start() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;

@@ -118,10 +118,6 @@ void Unhinge::CollisionWithOject(bool a) {
     collidedWithObject = a;
 }
 
-// The feeding of the pile to the mouths starts here; until it is built the finish line ends
-// the run and nothing more happens.
-void Unhinge::FoodMouth() {}
-
 RigidBody& Unhinge::BodyOf(SceneObject& item) {
     if (auto* body = item.GetComponent<RigidBody>()) return *body;
     return item.AddComponent<RigidBody>();

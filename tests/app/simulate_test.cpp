@@ -63,6 +63,7 @@ TEST_F(SimulateTest, SecondLaunchResumesTheStoredLevelAndSessionsAreCounted) {
     EXPECT_EQ(s1["scene"], 1);  // the start scene hands over to the first level
     EXPECT_EQ(s1["level"], 1);
     EXPECT_EQ(s1["outcome"], "running");
+    EXPECT_EQ(s1["multiplier"], 0);  // no finale ran
     for (const char* key : {"frames", "stackHeight", "score", "runner"})
         EXPECT_TRUE(s1.contains(key)) << key;
 
@@ -93,6 +94,23 @@ TEST_F(SimulateTest, WeavingDragCollectsFoodOnLevelOne) {
     EXPECT_EQ(s["scene"], 1);
     EXPECT_GT(s["stackHeight"].get<int>(), 0) << s.dump();
     EXPECT_GT(s["runner"]["z"].get<double>(), 1.0) << s.dump();
+}
+
+TEST_F(SimulateTest, BotPlaysLevelOneToItsCompletionAndTheNextLevelIsStored) {
+    RunResult r = RunGobble("simulate --scene 1 --bot --seconds 60 --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    nlohmann::json s = LastLine(r.out);
+    EXPECT_EQ(s["outcome"], "complete") << s.dump();
+    EXPECT_GE(s["multiplier"].get<int>(), 1) << s.dump();
+    EXPECT_GT(s["score"].get<int>(), 0) << s.dump();
+    SqlitePreferenceStore prefs(dir);
+    EXPECT_EQ(prefs.GetInt("CurrentLevel", 0), 2);
+    EXPECT_EQ(prefs.GetInt("NewLevel", 0), 2);
+    EXPECT_EQ(prefs.GetInt("score", 0), s["score"].get<int>());
+    auto events = ReadAnalytics(dir);
+    int completes = 0;
+    for (const auto& e : events) completes += e.value("status", "") == "complete";
+    EXPECT_EQ(completes, 1);
 }
 
 TEST_F(SimulateTest, BotCollectsFoodAndRunsRepeatably) {

@@ -106,7 +106,7 @@ struct PlayCase {
 class WeaveThroughLevel : public ::testing::TestWithParam<PlayCase> {};
 
 // The weaving drag of content/inputs/weave.txt (made for level 1) plays each level to its
-// finish line with food on the head.
+// finish line with food on the head, which the finale then shares out to the mouths.
 TEST_P(WeaveThroughLevel, CollectsFoodUpToTheFinish) {
     const PlayCase& c = GetParam();
     PlayedLevel level(c.scene, "inputs/weave.txt");
@@ -115,8 +115,13 @@ TEST_P(WeaveThroughLevel, CollectsFoodUpToTheFinish) {
     EXPECT_TRUE(level.trigger->finishLineReached);
     EXPECT_TRUE(level.runner->gameOver);
     EXPECT_GE(level.collected, c.minCollected);
-    EXPECT_GT(level.runner->stackHeight, 0);
-    EXPECT_EQ(level.runner->stackHeight < level.collected, c.losesSome);
+    const PlayerController& r = *level.runner;
+    int fed = 0;
+    for (const auto* share : {&r.mouth1Stack, &r.mouth2Stack, &r.mouth3Stack, &r.mouth4Stack,
+                              &r.mouth5Stack})
+        fed += share->get()->transform().childCount();
+    EXPECT_GT(fed, 0);
+    EXPECT_EQ(fed < level.collected, c.losesSome);
 }
 
 // The camera rig keeps the runner in view from behind and above, and at the finish both its

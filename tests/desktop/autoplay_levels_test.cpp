@@ -32,7 +32,9 @@ TEST_P(AutoplayThroughLevel, ReachesTheFinishWithFood) {
     for (int i = 0; i < 60 * 25 && !trigger->finishLineReached; ++i) engine.Step(1.0f / 60.0f);
 
     EXPECT_TRUE(trigger->finishLineReached);
-    EXPECT_GT(runner->stack->transform().childCount(), 0);
+    // At the line the finale takes the whole pile onto the first mouth's anchor at once.
+    EXPECT_EQ(runner->stack->transform().childCount(), 0);
+    EXPECT_GT(runner->mouth1Stack->transform().childCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayThroughLevel, ::testing::Values(2, 3),

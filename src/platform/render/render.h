@@ -90,7 +90,8 @@ public:
 
 // HUD elements live on a 1080 x 1920 reference canvas: `position` is the centre of the
 // element in canvas pixels from the bottom-left corner, `size` its width and height. The
-// object's local scale scales the element about its centre. Shown while the object is active.
+// object's local scale scales the element about its centre and its world x and y (canvas
+// pixels) move it. Shown while the object is active.
 class UiText : public Component {
 public:
     std::string text;

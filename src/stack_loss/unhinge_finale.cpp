@@ -1,0 +1,198 @@
+// The finale: at the finish line the pile is cut from the bottom into shares of fixed size, one
+// per eater's mouth (worth 1 to 5), each share lined up on its mouth's anchor, sent to its
+// eater, bounced and sunk into the mouth while its items vanish. Everything it tells the rest
+// of the game goes out on the runner's channels. It runs on the bottom item's Unhinge.
+#include "collecting/collectible.h"
+#include "collecting/sauce_item.h"
+#include "platform/tween/tween.h"
+#include "runner/player_controller.h"
+#include "runner/restore_position.h"
+#include "runner/stack_item.h"
+#include "stack_loss/unhinge.h"
+
+namespace gobble {
+
+namespace {
+
+constexpr int kMouths = 5;
+// Items kept by mouths 1 to 4, counted from the bottom of the pile; mouth 5 keeps the rest.
+constexpr int kItemGroups[kMouths - 1] = {14, 17, 20, 23};
+// Between two steps of the sharing out, and before the last one.
+constexpr float kStepWait = 0.7f;
+constexpr float kLastStepWait = 0.65f;
+// An item's slide over its anchor ends before the next step.
+constexpr float kSlideSeconds = 0.65f;
+constexpr float kShrinkScale = 0.7f;
+constexpr float kShrinkSeconds = 0.5f;
+constexpr float kBounceWait = 0.5f;
+constexpr float kBounceAmount = 0.5f;
+constexpr float kBounceSeconds = 2.0f;
+constexpr float kEatWait = 0.5f;
+// The share sinks this far below the mouth; its items hide one after another, bottom first.
+constexpr float kSinkDepth = 8.0f;
+constexpr float kSinkSeconds = 12.0f;
+constexpr float kCompleteWait = 6.0f;
+
+constexpr Ref<SceneObject> PlayerController::* kMouthPoints[kMouths] = {
+    &PlayerController::mouth1, &PlayerController::mouth2, &PlayerController::mouth3,
+    &PlayerController::mouth4, &PlayerController::mouth5};
+constexpr Ref<SceneObject> PlayerController::* kMouthStacks[kMouths] = {
+    &PlayerController::mouth1Stack, &PlayerController::mouth2Stack,
+    &PlayerController::mouth3Stack, &PlayerController::mouth4Stack,
+    &PlayerController::mouth5Stack};
+
+// Mouth k's point and anchor (k from 1 to 5); nullptr when the scene left them out.
+SceneObject* MouthPoint(const PlayerController& runner, int k) {
+    return (runner.*kMouthPoints[k - 1]).get();
+}
+SceneObject* MouthStack(const PlayerController& runner, int k) {
+    return (runner.*kMouthStacks[k - 1]).get();
+}
+
+void Raise(IntEvent* channel, int value) {
+    if (channel) channel->Raise(value);
+}
+void Raise(VoidEvent* channel) {
+    if (channel) channel->Raise();
+}
+
+}  // namespace
+
+void Unhinge::FoodMouth() {
+    if (!GetComponent<StackItem>()) return;
+    if (PlayerController* runner = playerController.get())
+        StartSequence(ShiftingFood(runner->mouth1Stack));
+}
+
+// Times from the FoodMouth call: step 0 at once, steps 1 to 4 at 0.7 s intervals while the
+// pile is taller than the shares so far, the last step 0.65 s after step 4.
+Sequence Unhinge::ShiftingFood(Ref<SceneObject> mouth) {
+    const int itemGroup[kMouths - 1] = {kItemGroups[0], kItemGroups[1], kItemGroups[2],
+                                        kItemGroups[3]};
+    PlayerController* runner = playerController.get();
+    SceneObject* stack = runner ? runner->stack.get() : nullptr;
+    SceneObject* current = mouth.get();
+    if (!stack || !current || stack->transform().childCount() == 0) co_return;
+
+    // Step 0: the whole pile goes onto mouth 1's anchor, bottom item first.
+    SceneObject* bottom = &stack->transform().GetChild(0).object();
+    Raise(runner->OpenEaterMouth, 1);
+    MoveChain(bottom, *current);
+    if (current->transform().childCount() <= itemGroup[0]) {
+        FinalMouth(1);
+        co_return;
+    }
+
+    // Step k: mouth k keeps its share, the rest moves on to mouth k + 1, and mouth k's share
+    // is sent to its eater.
+    for (int k = 1; k < kMouths; ++k) {
+        co_await Wait(kStepWait);
+        runner = playerController.get();
+        if (!runner) co_return;
+        SceneObject* kept = MouthStack(*runner, k);
+        SceneObject* next = MouthStack(*runner, k + 1);
+        SceneObject* point = MouthPoint(*runner, k);
+        if (!kept || !next || !point) co_return;
+
+        Raise(runner->OpenEaterMouth, k + 1);
+        engine().haptics().Pop();
+        // The first item beyond mouth k's share.
+        if (kept->transform().childCount() > itemGroup[k - 1]) {
+            SceneObject* first = &kept->transform().GetChild(itemGroup[k - 1]).object();
+            MoveChain(first, *next);
+        }
+        ShiftFood(*kept, point->transform(), k);
+        if (k == kMouths - 1) break;
+        if (next->transform().childCount() <= itemGroup[k]) {
+            FinalMouth(k + 1);
+            co_return;
+        }
+    }
+
+    // Mouth 5 takes everything above the first four shares; there is no size test.
+    co_await Wait(kLastStepWait);
+    FinalMouth(kMouths);
+}
+
+void Unhinge::FinalMouth(int multiplier) {
+    PlayerController* runner = playerController.get();
+    if (!runner) return;
+    Raise(runner->ReachedFinalMultiplier);
+    finalMultiplierReached = true;
+    SceneObject* share = MouthStack(*runner, multiplier);
+    SceneObject* point = MouthPoint(*runner, multiplier);
+    if (share && point) ShiftFood(*share, point->transform(), multiplier);
+}
+
+void Unhinge::MoveChain(SceneObject* item, SceneObject& mouthStack) {
+    while (item) {
+        // An item already on this anchor means the links loop; the walk has been all round.
+        if (item->transform().parent() == &mouthStack.transform()) break;
+        if (auto* restore = item->GetComponent<RestorePosition>()) {
+            restore->SetEnabled(false);  // no more sway-back, not even for the rest of this frame
+            engine().Destroy(*restore);
+        }
+        FoodMouthCore(*item, mouthStack);
+        auto* link = item->GetComponent<StackItem>();
+        item = link ? link->itemAboveMe.get() : nullptr;
+    }
+}
+
+void Unhinge::FoodMouthCore(SceneObject& item, SceneObject& mouthStack) {
+    if (auto* unhinge = item.GetComponent<Unhinge>()) unhinge->levelFinished = true;
+    // The item's own tweens end here: a re-seat of the pile still running would otherwise
+    // carry it to its old place on the pile, read in the anchor's space.
+    tween::StopAll(item);
+    Transform& t = item.transform();
+    t.SetParent(&mouthStack.transform(), true);
+    t.SetLocalScale(Vec3(1));
+    t.SetRotation(math::Identity());
+    // Over the anchor, at the height it had: only x and z move.
+    tween::MoveTo(item, Vec3(0), {.duration = kSlideSeconds, .ease = Ease::linear, .local = true,
+                                  .axes = uint8_t(tween::kX | tween::kZ)});
+    // The neighbours close around the item; its own links stay, so the walk goes on upward.
+    if (auto* link = item.GetComponent<StackItem>()) link->CloseTheBrokenLink();
+}
+
+void Unhinge::ShiftFood(SceneObject& foodStack, Transform& eaterMouth, int multiplier) {
+    tween::MoveTo(foodStack, eaterMouth.position(), {.duration = 1.0f});
+    tween::ScaleTo(foodStack, Vec3(kShrinkScale), {.duration = kShrinkSeconds});
+    if (PlayerController* runner = playerController.get())
+        Raise(runner->MultiplierImage, multiplier);
+    StartSequence(ShrinkAndEatFood(&foodStack, &eaterMouth, multiplier));
+}
+
+// Times from the ShiftFood call: the bounce at 0.5 s, eating at 1 s, and 6 s after that the
+// level is complete, when the final mouth was known by the time eating began.
+Sequence Unhinge::ShrinkAndEatFood(Ref<SceneObject> foodStack, Ref<Transform> mouth,
+                                   int multiplier) {
+    co_await Wait(kBounceWait);
+    if (SceneObject* share = foodStack.get()) StackBounce(*share);
+    co_await Wait(kEatWait);
+    SceneObject* share = foodStack.get();
+    Transform* point = mouth.get();
+    PlayerController* runner = playerController.get();
+    if (!share || !point || !runner) co_return;
+    Raise(runner->EaterMultiplier, multiplier);
+    StackDisapperaing(*share, *point);
+    tween::MoveTo(*share, share->transform().position() - Vec3(0, kSinkDepth, 0),
+                  {.duration = kSinkSeconds});
+    if (!finalMultiplierReached) co_return;
+    co_await Wait(kCompleteWait);
+    if (PlayerController* r = playerController.get()) Raise(r->LevelComplete);
+}
+
+void Unhinge::StackBounce(SceneObject& mouthStack) {
+    tween::PunchScale(mouthStack, Vec3(kBounceAmount), kBounceSeconds);
+}
+
+void Unhinge::StackDisapperaing(SceneObject& foodStack, Transform& mouth) {
+    Transform& share = foodStack.transform();
+    for (int i = 0; i < share.childCount(); ++i) {
+        SceneObject& item = share.GetChild(i).object();
+        if (auto* sauce = item.GetComponent<SauceItem>()) sauce->StartDisappearingSauce(&mouth);
+        if (auto* food = item.GetComponent<Collectible>()) food->StartDisappearing(&mouth);
+    }
+}
+
+}  // namespace gobble
