@@ -255,8 +255,8 @@ TEST(SoundBank, EveryEffectIsShortAudibleAndInRange) {
     EXPECT_GT(bank.Music().size(), size_t(kRate) * 4) << "a loop of several seconds";
 }
 
-// A whole level played by the built-in player: every effect of the run starts on the frame of
-// its event, in the mixer's output as in the log.
+// A whole level played by the built-in player, through the finale: every effect of the run
+// starts on the frame of its event, in the mixer's output as in the log.
 TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     RegisterGameTypes();
     Engine engine;
@@ -277,6 +277,10 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     record(engine.assets().FindAs<VoidEvent>("StealerWarning"), "stealer-warning", &Note<Void>);
     record(engine.assets().FindAs<StringEvent>("CorrectSauceCollected"), "sauce",
            &Note<std::string>);
+    record(engine.assets().FindAs<IntEvent>("OpenEaterMouth"), "mouth-open", &Note<int>);
+    record(engine.assets().FindAs<IntEvent>("EaterMultiplier"), "chew", &Note<int>);
+    record(engine.assets().FindAs<IntEvent>("MultiplierImage"), "multiplier", &Note<int>);
+    record(engine.assets().FindAs<VoidEvent>("LevelComplete"), "level-complete", &Note<Void>);
 
     SoundDirector director(engine, nullptr);
     auto* runner = engine.Find("Player")->GetComponent<PlayerController>();
@@ -286,7 +290,15 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     std::set<uint64_t> losses;
     size_t height = 0;
     uint64_t frames = 0;
-    for (; frames < 60 * 30 && !trigger->finishLineReached; ++frames) {
+    auto complete = [&] {
+        for (const auto& [frame, name] : events)
+            if (name == "level-complete") return true;
+        return false;
+    };
+    // A second after the level is complete, so that the last effects sound out.
+    uint64_t until = 60 * 60;
+    for (; frames < until; ++frames) {
+        if (complete() && until == 60 * 60) until = frames + 60;
         engine.Step(1.0f / 60);
         director.EndFrame();
         const size_t now = runner->stack->transform().childCount();
@@ -297,7 +309,13 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
             losses.insert(engine.frameCount());
         height = now;
     }
-    ASSERT_TRUE(trigger->finishLineReached);
+    ASSERT_TRUE(complete()) << "the built-in player finishes level 2";
+    // The level ends once: later announcements of it make no sound.
+    for (auto it =
+             std::next(std::find_if(events.begin(), events.end(),
+                                    [](const auto& e) { return e.second == "level-complete"; }));
+         it != events.end();)
+        it = it->second == "level-complete" ? events.erase(it) : std::next(it);
 
     const std::vector<SoundCue>& log = director.log();
     ASSERT_GT(log.size(), 10u) << "a level makes a good many sounds";
@@ -315,7 +333,8 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     EXPECT_EQ(heardLosses, losses);
     std::set<std::string> kinds;
     for (const SoundCue& cue : log) kinds.insert(std::string(EffectName(cue.effect)));
-    for (const char* kind : {"pickup", "knocked-off", "stealer-warning"})
+    for (const char* kind : {"pickup", "knocked-off", "stealer-warning", "mouth-open", "chew",
+                             "multiplier", "level-complete"})
         EXPECT_TRUE(kinds.count(kind)) << "level 2 has " << kind;
     EXPECT_TRUE(kinds.count("sauce-right") || kinds.count("sauce-wrong"));
     EXPECT_TRUE(std::is_sorted(log.begin(), log.end(), [](const SoundCue& a, const SoundCue& b) {
