@@ -73,6 +73,9 @@ def stand_in(k):
     }
 
 
+EATER_COLORS = ["#7bd389", "#5fa8ff", "#ffb347", "#ff6f91", "#b388ff"]
+
+
 def eater_instance(k):
     """The eater prefab, told its multiplier and its mouth stack."""
     return {
@@ -81,8 +84,13 @@ def eater_instance(k):
             "name": f"Eater{k}",
             "transform": {"position": [EATER_X[k - 1], STAGE_HEIGHT, EATER_Z],
                           "scale": [EATER_SCALE] * 3},
-            "children": {"Head": {"components": {"MouthAnimation": {
-                "myMultiplier": k, "myStack": f"/Finale/MouthStack{k}"}}}},
+            "children": {"Head": {
+                "components": {"MouthAnimation": {
+                    "myMultiplier": k, "myStack": f"/Finale/MouthStack{k}"}},
+                # Each eater its own colour, and blinks out of step with its neighbours.
+                "children": {"Face": {"children": {
+                    "Skull": {"mesh": {"color": EATER_COLORS[k - 1]}},
+                    "Blink": {"components": {"Animator": {"startTime": round(0.7 * k, 2)}}}}}}}},
         },
     }
 

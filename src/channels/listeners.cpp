@@ -1,5 +1,7 @@
 #include "channels/listeners.h"
 
+#include "channels/int_event_timer.h"
+
 namespace gobble {
 
 void RegisterChannelTypes(Registry& r) {
@@ -21,6 +23,7 @@ void RegisterChannelTypes(Registry& r) {
     GOBBLE_REGISTER_KIND(Dictionary)
 #undef GOBBLE_REGISTER_KIND
     r.RegisterAsset<Sprite>("Sprite");
+    r.Register<IntEventTimer>("IntEventTimer");
 }
 
 }  // namespace gobble

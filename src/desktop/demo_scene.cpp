@@ -275,8 +275,11 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options) {
     mouth.shape = "sphere";
     mouth.size = Vec3(1.2f, 0.15f, 0.5f);
     mouth.color = Color{0.35f, 0.05f, 0.1f, 1};
-    mouth.shapeSizeDelta = {Vec3(0, 0.8f, 0)};
-    mouth.shapeOffsetDelta = {Vec3(0, -0.3f, 0)};
+    BlendShape open;  // the lower half drops, stretching the mouth open
+    open.name = "open";
+    open.select.kind = VertexSelection::Kind::Below;
+    open.scale = Vec3(1, 6, 1);
+    mouth.blendShapes.shapes.push_back(open);
     mouth.SetBlendShapeWeight(0, 60);
 
     SceneObject& camera = engine.CreateObject("Main Camera");

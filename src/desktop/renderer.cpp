@@ -12,27 +12,17 @@
 
 #include "desktop/culling.h"
 #include "desktop/gl_util.h"
+#include "desktop/gpu_mesh.h"
 #include "desktop/mesh_builder.h"
+#include "desktop/morph_meshes.h"
 
 namespace gobble::desktop {
 
-BlendedBox ApplyBlendShapes(const MeshRenderer& mesh) {
-    BlendedBox b{mesh.size, mesh.offset};
-    if (const auto* skinned = dynamic_cast<const SkinnedMesh*>(&mesh)) {
-        for (size_t i = 0; i < skinned->weights.size(); ++i) {
-            float w = skinned->weights[i] / 100.0f;
-            if (i < skinned->shapeSizeDelta.size()) b.size += skinned->shapeSizeDelta[i] * w;
-            if (i < skinned->shapeOffsetDelta.size()) b.offset += skinned->shapeOffsetDelta[i] * w;
-        }
-    }
-    return b;
-}
-
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
-    BlendedBox b = ApplyBlendShapes(mesh);
     Mat4 m = transform.localToWorld();
-    m = glm::translate(m, b.offset);
-    return glm::scale(m, b.size);
+    if (IsMorphed(mesh)) return m;
+    m = glm::translate(m, mesh.offset);
+    return glm::scale(m, mesh.size);
 }
 
 const Camera* FindActiveCamera(const Engine& engine) {
@@ -58,18 +48,6 @@ Mat4 CameraProjection(const Camera& camera, float aspect) {
     float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * math::kDegToRad;
     return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), nearClip, farClip);
 }
-
-struct Renderer::Mesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
-    const Mesh* coarse = this;  // the lighter level of detail
-    std::unique_ptr<Mesh> coarseOwned;
-    ~Mesh() {
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ebo);
-        glDeleteVertexArrays(1, &vao);
-    }
-};
 
 namespace {
 
@@ -158,10 +136,11 @@ void main() {}
 
 }  // namespace
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : morphs_(std::make_unique<MorphMeshes>()) {}
 
 Renderer::~Renderer() {
     meshes_.clear();
+    morphs_.reset();
     if (litProgram_) glDeleteProgram(litProgram_);
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -216,32 +195,6 @@ bool Renderer::Init(std::string& error) {
     return true;
 }
 
-std::unique_ptr<Renderer::Mesh> Renderer::Upload(const MeshData& data) {
-    auto m = std::make_unique<Mesh>();
-    glGenVertexArrays(1, &m->vao);
-    glBindVertexArray(m->vao);
-    glGenBuffers(1, &m->vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshData::Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &m->ebo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                          reinterpret_cast<void*>(sizeof(Vec3)));
-    for (GLuint a = 2; a <= 10; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-    glBindVertexArray(0);
-    m->count = GLsizei(data.indices.size());
-    return m;
-}
-
 const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, float& yScale) {
     yScale = 1;
     std::string key = shape;
@@ -263,8 +216,8 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
     auto& slot = meshes_[key];
     if (!slot) {
         const std::string& built = key == "box" ? key : shape;
-        slot = Upload(BuildShape(built, aspect));
-        slot->coarseOwned = Upload(BuildShape(built, aspect, true));
+        slot = UploadMesh(BuildShape(built, aspect));
+        slot->coarseOwned = UploadMesh(BuildShape(built, aspect, true));
         slot->coarse = slot->coarseOwned.get();
     }
     return slot.get();
@@ -279,14 +232,20 @@ void Renderer::Collect(const Engine& engine) {
             if (!mesh || !mesh->enabled()) continue;
             CollectParts(o->transform(), *mesh);
             if (mesh->shape.empty()) continue;  // only its parts
-            BlendedBox b = ApplyBlendShapes(*mesh);
+            if (IsMorphed(*mesh)) {
+                const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
+                items_.push_back({o->transform().localToWorld(), mesh->color, gpu,
+                                  mesh->castShadows, mesh->receiveShadows});
+                continue;
+            }
             float yScale = 1;
-            const Mesh* gpu = MeshFor(mesh->shape, b.size, yScale);
+            const Mesh* gpu = MeshFor(mesh->shape, mesh->size, yScale);
             Mat4 model = MeshModelMatrix(o->transform(), *mesh);
             if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
             items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
         }
     }
+    morphs_->Sweep();
 }
 
 // The primitives a merged model is made of, each at its own place in the object's space.

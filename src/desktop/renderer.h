@@ -1,7 +1,7 @@
 #pragma once
 // The 3D pass: one lit shader (directional light, hemisphere ambient, a shadow map for the
-// meshes that cast shadows, distance fog), procedural meshes built once per shape, blend shapes
-// applied to size and offset. It reads the scene and never writes it. Needs a current
+// meshes that cast shadows, distance fog), procedural meshes built once per shape and drawn
+// instanced, skinned meshes blended from their morph targets (morph_meshes.h). It reads the scene and never writes it. Needs a current
 // OpenGL 3.3 core context.
 #include <map>
 #include <memory>
@@ -13,17 +13,11 @@
 
 namespace gobble::desktop {
 
-struct MeshData;
+struct GpuMesh;
+class MorphMeshes;
 
-// What a mesh renderer amounts to this frame: its blend shapes applied. Weights are 0 to 100;
-// each blend shape moves size and offset by its delta times weight / 100.
-struct BlendedBox {
-    Vec3 size;
-    Vec3 offset;
-};
-BlendedBox ApplyBlendShapes(const MeshRenderer& mesh);
-
-// The model matrix of a mesh renderer on `transform` (its world pose, then offset and size).
+// The model matrix of a mesh renderer on `transform`: its world pose, then offset and size
+// (a skinned mesh with blend shapes has them in its vertices: the world pose alone).
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh);
 
 // The enabled Camera with the highest depth on an object active in the hierarchy, the first
@@ -49,7 +43,7 @@ class Renderer {
     int drawCalls() const { return drawCalls_; }
 
   private:
-    struct Mesh;
+    using Mesh = GpuMesh;
     struct Item {
         Mat4 model;
         Color color;
@@ -68,10 +62,10 @@ class Renderer {
     // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
     void Batch(std::vector<size_t>& order, std::vector<Run>& runs,
                const std::vector<char>& coarse, bool allCoarse = false);
-    std::unique_ptr<Mesh> Upload(const MeshData& data);
     void DrawRuns(const std::vector<Run>& runs);
 
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;
+    std::unique_ptr<MorphMeshes> morphs_;  // skinned meshes with blend shapes, one mesh each
     std::vector<std::string> warned_;
     std::vector<Item> items_;
     std::vector<Instance> instances_;

@@ -5,6 +5,7 @@ namespace gobble {
 void RegisterStackLossTypes(Registry& r) {
     r.Register<Unhinge>("Unhinge");
     r.Register<FallOff>("FallOff");
+    r.Register<MouthAnimation>("MouthAnimation");
 }
 
 }  // namespace gobble

@@ -2,11 +2,12 @@
 // Knocking items off the pile and their fall.
 #include "platform/scene/registry.h"
 #include "stack_loss/fall_off.h"
+#include "stack_loss/mouth_animation.h"
 #include "stack_loss/unhinge.h"
 
 namespace gobble {
 
-// Registers Unhinge and FallOff.
+// Registers Unhinge, FallOff and MouthAnimation.
 void RegisterStackLossTypes(Registry& r);
 
 }  // namespace gobble

@@ -2,32 +2,49 @@
 #include <gtest/gtest.h>
 
 #include "desktop/hud.h"
+#include "desktop/morph_meshes.h"
 #include "desktop/renderer.h"
 
 namespace gobble::desktop {
 namespace {
 
-TEST(BlendShapes, MoveSizeAndOffsetByWeightOverHundred) {
+// The renderer draws a skinned mesh from its morph targets: the base (the primitive times size,
+// plus offset) moved by each shape's deltas times weight / 100.
+TEST(BlendShapes, VerticesMoveByTheirDeltasTimesWeightOverHundred) {
+    Engine engine;
+    auto& m = engine.CreateObject().AddComponent<SkinnedMesh>();
+    m.shape = "box";
+    m.size = Vec3(2, 1, 1);
+    m.offset = Vec3(0, 1, 0);
+    BlendShape lift;  // the top face rises by 1 at weight 100
+    lift.select.kind = VertexSelection::Kind::Above;
+    lift.select.level = 1;
+    lift.move = Vec3(0, 1, 0);
+    BlendShape widen;  // everything twice as wide about the origin
+    widen.scale = Vec3(2, 1, 1);
+    m.blendShapes.shapes = {lift, widen};
     struct Case {
         std::vector<float> weights;
-        Vec3 size, offset;
+        float top, right;  // highest y, highest x
     } cases[] = {
-        {{}, {1, 0.2f, 1}, {0, 0, 0}},          {{100}, {1, 1.0f, 1}, {0, -0.4f, 0}},
-        {{50}, {1, 0.6f, 1}, {0, -0.2f, 0}},    {{50, 100}, {2, 0.6f, 1}, {0, -0.2f, 1}},
-        {{0, 0, 100}, {1, 0.2f, 1}, {0, 0, 0}},  // a weight without a shape changes nothing
+        {{}, 1.5f, 1},       {{100}, 2.5f, 1},     {{50}, 2.0f, 1},
+        {{0, 100}, 1.5f, 2}, {{100, 50}, 2.5f, 1.5f},
+        {{250, -10}, 2.5f, 1},  // weights are held to 0 to 100
     };
     for (const Case& c : cases) {
-        Engine engine;
-        auto& m = engine.CreateObject().AddComponent<SkinnedMesh>();
-        m.size = Vec3(1, 0.2f, 1);
-        m.shapeSizeDelta = {Vec3(0, 0.8f, 0), Vec3(1, 0, 0)};
-        m.shapeOffsetDelta = {Vec3(0, -0.4f, 0), Vec3(0, 0, 1)};
         m.weights = c.weights;
-        BlendedBox b = ApplyBlendShapes(m);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(b.size[i], c.size[i], 1e-5f) << c.weights.size();
-            EXPECT_NEAR(b.offset[i], c.offset[i], 1e-5f) << c.weights.size();
+        std::vector<MeshData::Vertex> v;
+        BlendVertices(m, v);
+        ASSERT_EQ(v.size(), BuildShape("box").vertices.size());
+        float top = -1e9f, right = -1e9f, bottom = 1e9f;
+        for (const auto& x : v) {
+            top = std::max(top, x.position.y);
+            right = std::max(right, x.position.x);
+            bottom = std::min(bottom, x.position.y);
         }
+        EXPECT_NEAR(top, c.top, 1e-5f) << c.weights.size();
+        EXPECT_NEAR(right, c.right, 1e-5f) << c.weights.size();
+        EXPECT_NEAR(bottom, 0.5f, 1e-5f) << "the bottom face is not selected";
     }
 }
 

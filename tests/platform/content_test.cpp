@@ -481,6 +481,18 @@ std::vector<BadCase> BadCases() {
          {{"scenes/a.json",
            WithListener("IntListener", "Started", R"({"target": "/S", "operation": "Reset"})")}},
          "channel 'Started' is a VoidEvent; the field takes a channel of kind IntEvent"},
+        {"blend shape with a value of the wrong kind",
+         {{"scenes/a.json",
+           Scene(R"({"name": "A", "components": [{"type": "SkinnedMesh", "fields": {
+                      "blendShapes": [{"name": "jaw", "select": {"below": "low"}}]}}]})")}},
+         "content/scenes/a.json: /objects/0/components/0/fields/blendShapes/0/select/below: "
+         "expected a number, found a string"},
+        {"animation key without a time",
+         {{"scenes/a.json",
+           Scene(R"({"name": "A", "components": [{"type": "Animator", "fields": {
+                      "clip": {"tracks": [{"keys": [{"time": 0, "scale": [1, 1, 1]},
+                                                    {"scale": [1, 2, 1]}]}]}}}]})")}},
+         "/fields/clip/tracks/0/keys/1/time: every key needs a \"time\""},
         {"unknown layer name",
          {{"scenes/a.json", Scene(R"({"name": "A", "layer": "Nowhere"})")}},
          "unknown layer 'Nowhere'"},

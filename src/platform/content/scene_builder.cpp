@@ -151,6 +151,10 @@ int HexDigit(char c) {
 
 }  // namespace
 
+std::string ExpectedValue(const char* what, const Json& v) { return Expected(what, v); }
+bool ReadFloatValue(const Json& v, float& out, std::string& why) { return ReadFloat(v, out, why); }
+bool ReadVec3Value(const Json& v, Vec3& out, std::string& why) { return ReadVec3(v, out, why); }
+
 bool ReadColor(const Json& v, Color& out, std::string& why) {
     const char* expected = "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb[aa]\"";
     if (v.is_string()) {
@@ -774,7 +778,13 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
         case FieldKind::Response:
             if (!v.is_array())
                 ok = false, why = Expected("an array of bindings {\"target\", \"operation\"}", v);
+            break;        case FieldKind::Data: {
+            std::vector<DataProblem> found;
+            f.readData(c, v, found);
+            for (DataProblem& p : found) Report(Loc{loc.file, loc.pointer + p.pointer}, p.reason);
+            if (!found.empty()) return;
             break;
+        }
     }
     if (!ok) {
         Report(loc, why);

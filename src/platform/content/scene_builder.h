@@ -129,6 +129,12 @@ class SceneBuilder {
     std::map<std::pair<Component*, const FieldInfo*>, size_t> pendingOf_;
 };
 
+// For structured fields that read themselves: "expected <what>, found <kind of v>"; a finite
+// float; a 3-vector [x, y, z].
+std::string ExpectedValue(const char* what, const Json& v);
+bool ReadFloatValue(const Json& v, float& out, std::string& why);
+bool ReadVec3Value(const Json& v, Vec3& out, std::string& why);
+
 // A colour: [r, g, b], [r, g, b, a] (0 to 1) or "#rrggbb[aa]".
 bool ReadColor(const Json& v, Color& out, std::string& why);
 

@@ -1,6 +1,8 @@
 #include "platform/render/render.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace gobble {
 
@@ -17,10 +19,35 @@ void SkinnedMesh::SetBlendShapeWeight(int index, float weight) {
     if (index < 0) return;
     if (size_t(index) >= weights.size()) weights.resize(size_t(index) + 1, 0);
     weights[size_t(index)] = weight;
+    ++weightChanges_;
 }
 
 float SkinnedMesh::GetBlendShapeWeight(int index) const {
     return index >= 0 && size_t(index) < weights.size() ? weights[size_t(index)] : 0;
+}
+
+const SkinnedMesh& SkinnedMesh::weightSource() const {
+    const SkinnedMesh* from = weightsFrom.get();
+    return from ? *from : *this;
+}
+
+void SkinnedMesh::Awake() {
+    // Shapes without a weight from code start at the one content gives them.
+    for (size_t i = weights.size(); i < blendShapes.shapes.size(); ++i)
+        SetBlendShapeWeight(int(i), blendShapes.shapes[i].weight);
+}
+
+const MorphMesh& SkinnedMesh::Morph(const std::vector<Vec3>& unitPositions,
+                                    const std::vector<Vec3>& unitNormals,
+                                    const std::vector<uint32_t>& indices) const {
+    if (!morph_ || morphShape_ != shape || morphSize_ != size || morphOffset_ != offset) {
+        morph_ = std::make_unique<MorphMesh>(
+            BuildMorphMesh(unitPositions, unitNormals, indices, size, offset, blendShapes, baseShapes));
+        morphShape_ = shape;
+        morphSize_ = size;
+        morphOffset_ = offset;
+    }
+    return *morph_;
 }
 
 void SkinnedMesh::Describe(TypeInfo<SkinnedMesh>& t) {
@@ -29,23 +56,63 @@ void SkinnedMesh::Describe(TypeInfo<SkinnedMesh>& t) {
     t.Field("offset", static_cast<Vec3 SkinnedMesh::*>(&SkinnedMesh::offset));
     t.Field("color", static_cast<Color SkinnedMesh::*>(&SkinnedMesh::color));
     t.Field("castShadows", static_cast<bool SkinnedMesh::*>(&SkinnedMesh::castShadows));
+    t.Field("receiveShadows", static_cast<bool SkinnedMesh::*>(&SkinnedMesh::receiveShadows));
+    t.Field("blendShapes", &SkinnedMesh::blendShapes);
+    t.Field("baseShapes", &SkinnedMesh::baseShapes);
+    t.Field("weightsFrom", &SkinnedMesh::weightsFrom);
+}
+
+void Animator::Bind() {
+    bound_ = true;
+    elapsed_ = startTime;
+    targets_.clear();
+    for (const AnimationTrack& track : clip.tracks) {
+        Transform* at = &transform();
+        size_t from = 0;
+        const std::string& path = track.path;
+        while (at && from <= path.size()) {
+            size_t to = std::min(path.find('/', from), path.size());
+            std::string step = path.substr(from, to - from);
+            from = to + 1;
+            if (step.empty() || step == ".") continue;
+            Transform* next = nullptr;
+            for (Transform* c : at->children())
+                if (c->object().name() == step) {
+                    next = c;
+                    break;
+                }
+            at = next;
+        }
+        if (!at)
+            std::fprintf(stderr,
+                         "gobble: Animator on \"%s\": no object \"%s\" under it; its track "
+                         "is skipped\n",
+                         object().name().c_str(), path.c_str());
+        targets_.push_back(at ? Ref<Transform>(at) : Ref<Transform>());
+    }
 }
 
 void Animator::Update(float dt) {
-    if (!hasBase_) {
-        base_ = transform().localPosition();
-        hasBase_ = true;
+    if (!bound_) Bind();
+    elapsed_ += double(dt) * double(speed);
+    float t = clip.ClipTime(elapsed_);
+    for (size_t i = 0; i < clip.tracks.size(); ++i) {
+        Transform* target = targets_[i].get();
+        if (!target) continue;
+        Vec3 p = target->localPosition(), s = target->localScale();
+        Quat r = target->localRotation();
+        const AnimationTrack& track = clip.tracks[i];
+        track.Sample(t, p, r, s);
+        if (track.position) target->SetLocalPosition(p);
+        if (track.rotation) target->SetLocalRotation(r);
+        if (track.scale) target->SetLocalScale(s);
     }
-    phase += dt * speed;
-    float s = std::sin(phase * 6.2831853f);
-    Vec3 p = base_;
-    p.y += bob * std::abs(s);
-    transform().SetLocalPosition(p);
 }
 
 void Animator::Describe(TypeInfo<Animator>& t) {
+    t.Field("clip", &Animator::clip);
     t.Field("speed", &Animator::speed);
-    t.Field("bob", &Animator::bob);
+    t.Field("startTime", &Animator::startTime);
 }
 
 void Camera::Describe(TypeInfo<Camera>& t) {

@@ -2,10 +2,14 @@
 // What the renderer reads from the scene: meshes, blend shapes, animation switches, the camera,
 // the light and HUD elements. These components hold data only; the desktop player draws them
 // and never changes game state.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render/animation_clip.h"
+#include "platform/render/morph.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
 #include "platform/scene/raise_guard.h"
@@ -41,31 +45,60 @@ public:
     static void Describe(TypeInfo<MeshRenderer>& t);
 };
 
-// A mesh with blend shapes (morph targets), weights 0 to 100. Each blend shape is described
-// as a change of the mesh's size and offset at weight 100; the renderer blends them linearly.
+// A mesh with blend shapes (morph targets), weights 0 to 100. Its base vertices are the
+// primitive `shape` in the mesh's local units (sized by `size`, moved by `offset`, then
+// deformed by `baseShapes`); each blend
+// shape moves every vertex by its own delta times weight / 100 (see morph.h for how content
+// describes the shapes). Headless runs never build the vertices: only a drawer asks for them.
 class SkinnedMesh : public MeshRenderer {
 public:
-    std::vector<float> weights;                  // one per blend shape
-    std::vector<Vec3> shapeSizeDelta;            // size change at weight 100
-    std::vector<Vec3> shapeOffsetDelta;          // offset change at weight 100
+    BlendShapeList blendShapes;
+    BlendShapeList baseShapes;   // deformations that shape the base itself, applied in full
+    std::vector<float> weights;  // one per blend shape; from each shape's "weight" at wake-up
+    // When set, the mesh is drawn with that mesh's weights instead of its own, so that parts of
+    // another colour (teeth, a tongue) deform with the mesh they belong to.
+    Ref<SkinnedMesh> weightsFrom;
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
+    // Counts every change of a weight, so that a drawer blends again only when needed.
+    uint64_t weightChanges() const { return weightChanges_; }
+    // The mesh whose weights this one is drawn with: `weightsFrom` when present, else itself.
+    const SkinnedMesh& weightSource() const;
+
+    // The base and the deltas, built on first use from the unit primitive the drawer has for
+    // `shape` (vertices filling [-0.5, 0.5]^3), and again whenever shape, size or offset change.
+    const MorphMesh& Morph(const std::vector<Vec3>& unitPositions,
+                           const std::vector<Vec3>& unitNormals,
+                           const std::vector<uint32_t>& indices) const;
+
+    void Awake() override;
     static void Describe(TypeInfo<SkinnedMesh>& t);
+
+private:
+    uint64_t weightChanges_ = 0;
+    mutable std::unique_ptr<MorphMesh> morph_;
+    mutable std::string morphShape_;
+    mutable Vec3 morphSize_{0}, morphOffset_{0};
 };
 
-// Plays an authored animation while enabled: a steady bob of the object, `bob` local units high,
-// at `speed` cycles per second. It starts disabled unless the scene says so.
+// The animation controller: while enabled it plays `clip` (keyframed local transforms of its
+// object and descendants, see animation_clip.h) at `speed`, from `startTime` seconds into the
+// clip. Disabled, it holds the pose it reached; enabled again, it goes on from there.
 class Animator : public Component {
 public:
-    float speed = 2;
-    float bob = 0.1f;
-    float phase = 0;
+    AnimationClip clip;
+    float speed = 1;
+    float startTime = 0;
     void Update(float dt) override;
+    // Seconds of the clip played, startTime included.
+    double playTime() const { return elapsed_; }
     static void Describe(TypeInfo<Animator>& t);
 
 private:
-    Vec3 base_{0, 0, 0};
-    bool hasBase_ = false;
+    void Bind();
+    bool bound_ = false;
+    double elapsed_ = 0;
+    std::vector<Ref<Transform>> targets_;  // one per track; empty where the path named nothing
 };
 
 // The view is drawn from the active camera with the highest `depth`; among equals, the first

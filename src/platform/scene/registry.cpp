@@ -18,6 +18,7 @@ const char* ToString(FieldKind kind) {
         case FieldKind::AssetRef: return "an asset name";
         case FieldKind::ObjectRefList: return "an array of object paths";
         case FieldKind::Response: return "an array of response bindings";
+        case FieldKind::Data: return "a structured value";
     }
     return "?";
 }

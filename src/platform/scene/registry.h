@@ -8,7 +8,9 @@
 //       t.Operation("StartedTouching", &PlayerController::StartedTouching);
 //   }
 //   Registry::Global().Register<PlayerController>("PlayerController");
+#include <concepts>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -33,6 +35,7 @@ enum class FieldKind {
     AssetRef,       // SomeAsset* (channels, sprites)
     ObjectRefList,  // std::vector<Ref<SceneObject>>
     Response,       // ResponseList
+    Data,           // a structured value that reads itself (see DataField)
 };
 const char* ToString(FieldKind kind);
 
@@ -44,6 +47,20 @@ class ResponseList;
 // No number in scene data is larger than this (positions, speeds, sizes): anything larger is a
 // mistake, and would overflow to infinity or NaN in the first frames.
 inline constexpr double kMaxFieldNumber = 1e6;
+
+// A problem a structured field found in its value: the JSON pointer below the field ("/1/scale",
+// empty for the value itself) and the reason.
+struct DataProblem {
+    std::string pointer;
+    std::string reason;
+};
+
+// A structured field type (a list of keyframes, of blend shapes): it reads itself from its JSON
+// value, reporting every problem and keeping what it could read.
+template <class T>
+concept DataField = requires(T& v, const nlohmann::json& j, std::vector<DataProblem>& p) {
+    { v.Read(j, p) } -> std::same_as<void>;
+};
 
 struct FieldInfo {
     std::string name;
@@ -58,6 +75,8 @@ struct FieldInfo {
     std::function<bool(Component&, Asset*)> setAsset;          // AssetRef: false if wrong type
     std::function<Asset*(Component&)> getAsset;                // AssetRef
     std::function<bool(Component&)> isSet;  // for Required checks
+    std::function<void(Component&, const nlohmann::json&, std::vector<DataProblem>&)>
+        readData;  // Data
 };
 
 enum class ArgKind { None, Bool, Int, Float, String, Vec2, Vec3, Object, Transform, Other };
@@ -133,6 +152,13 @@ public:
         else if constexpr (std::is_same_v<F, std::vector<Ref<SceneObject>>>)
             f.kind = FieldKind::ObjectRefList;
         else if constexpr (std::is_same_v<F, ResponseList>) f.kind = FieldKind::Response;
+        else if constexpr (DataField<F>) {
+            f.kind = FieldKind::Data;
+            f.readData = [member](Component& c, const nlohmann::json& j,
+                                  std::vector<DataProblem>& p) {
+                (static_cast<C&>(c).*member).Read(j, p);
+            };
+        }
         else if constexpr (detail::IsRef<F>::value) {
             using T = typename detail::IsRef<F>::type;
             static_assert(std::is_base_of_v<Component, T>);

@@ -120,10 +120,15 @@ void Scheduler::ResumeDue() {
 void Scheduler::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
-    auto keep = std::stable_partition(states_.begin(), states_.end(),
-                                      [](const auto& s) { return !s->dead; });
-    for (auto it = keep; it != states_.end(); ++it) spare_.push_back(std::move(*it));
-    states_.erase(keep, states_.end());
+    // In place and in order (std::stable_partition would take a buffer from the heap).
+    size_t kept = 0;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i]->dead)
+            spare_.push_back(std::move(states_[i]));
+        else if (kept++ != i)
+            states_[kept - 1] = std::move(states_[i]);
+    }
+    states_.resize(kept);
 }
 
 size_t Scheduler::count() const {

@@ -9,6 +9,7 @@
 // sequence dies with its component and stops when its object is deactivated. It captures
 // `this`, so it never outlives the component. Keep each co_await expression simple (g++ 12).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 
 namespace gobble {
@@ -20,6 +21,11 @@ class Sequence {
 public:
     struct promise_type {
         SequenceState* state = nullptr;
+        // Coroutine frames come from a pool of freed frames of the same size class, so that
+        // sequences started every few frames (a chewing stroke handing over to the next)
+        // allocate nothing once the pool has warmed up.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -1,0 +1,102 @@
+#include "desktop/morph_meshes.h"
+
+#include <cstdio>
+#include <typeinfo>
+
+namespace gobble::desktop {
+namespace {
+
+void Split(const MeshData& unit, std::vector<Vec3>& positions, std::vector<Vec3>& normals) {
+    positions.clear();
+    normals.clear();
+    for (const auto& v : unit.vertices) {
+        positions.push_back(v.position);
+        normals.push_back(v.normal);
+    }
+}
+
+const MorphMesh& MorphOf(const SkinnedMesh& mesh, const MeshData& unit,
+                         std::vector<Vec3>& positions, std::vector<Vec3>& normals) {
+    Split(unit, positions, normals);
+    const MorphMesh& morph = mesh.Morph(positions, normals, unit.indices);
+    if (!morph.problem.empty()) {
+        static std::vector<const MorphMesh*> told;
+        bool seen = false;
+        for (const MorphMesh* m : told) seen = seen || m == &morph;
+        if (!seen) {
+            std::fprintf(stderr, "gobble: skinned mesh on \"%s\": %s\n",
+                         mesh.object().name().c_str(), morph.problem.c_str());
+            told.push_back(&morph);
+        }
+    }
+    return morph;
+}
+
+void Interleave(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                std::vector<MeshData::Vertex>& out) {
+    out.resize(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) out[i] = {positions[i], normals[i]};
+}
+
+}  // namespace
+
+bool IsMorphed(const MeshRenderer& mesh) {
+    // Asked of every mesh every frame: an exact type test is cheaper than a dynamic_cast.
+    if (typeid(mesh) != typeid(SkinnedMesh)) return false;
+    return !static_cast<const SkinnedMesh&>(mesh).blendShapes.shapes.empty();
+}
+
+MeshData UnitShape(const SkinnedMesh& mesh) {
+    if (mesh.shape != "capsule") return BuildShape(IsKnownShape(mesh.shape) ? mesh.shape : "box");
+    float aspect = CapsuleAspect(mesh.size);
+    MeshData m = BuildShape("capsule", aspect);
+    for (auto& v : m.vertices) {
+        v.position.y /= aspect;
+        v.normal = glm::normalize(Vec3(v.normal.x, v.normal.y * aspect, v.normal.z));
+    }
+    return m;
+}
+
+void BlendVertices(const SkinnedMesh& mesh, std::vector<MeshData::Vertex>& out) {
+    MeshData unit = UnitShape(mesh);
+    std::vector<Vec3> positions, normals;
+    const MorphMesh& morph = MorphOf(mesh, unit, positions, normals);
+    BlendMorph(morph, mesh.weightSource().weights, positions, normals);
+    Interleave(positions, normals, out);
+}
+
+const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
+    Entry& e = entries_[&mesh];
+    if (e.gpu && e.owner != mesh.handle()) e = Entry{};  // another component at this address
+    e.seen = true;
+    const SkinnedMesh& weights = mesh.weightSource();
+    if (e.gpu && e.weightChanges == weights.weightChanges()) return e.gpu.get();
+    if (!e.gpu) e.unit = UnitShape(mesh);
+    const MorphMesh& morph = MorphOf(mesh, e.unit, unitPositions_, unitNormals_);
+    BlendMorph(morph, weights.weights, positions_, normals_);
+    Interleave(positions_, normals_, e.vertices);
+    if (!e.gpu) {
+        MeshData data;
+        data.vertices = e.vertices;
+        data.indices = morph.indices;
+        e.gpu = UploadMesh(data, /*dynamic=*/true);
+        e.owner = mesh.handle();
+    } else {
+        UpdateVertices(*e.gpu, e.vertices.data(), e.vertices.size());
+    }
+    e.weightChanges = weights.weightChanges();
+    return e.gpu.get();
+}
+
+void MorphMeshes::Sweep() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!it->second.seen) {
+            it = entries_.erase(it);
+        } else {
+            it->second.seen = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace gobble::desktop
