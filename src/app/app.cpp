@@ -24,6 +24,7 @@ int Play(const Options& o) {
     player.screenshotDir = o.play.screenshotDir;
     player.exitAfter = o.play.exitAfter;
     player.benchmarkFrames = o.play.benchmarkFrames;
+    player.overview = o.play.overview;
     player.contentDir = FindContent(o).string();
     player.mute = o.play.mute;
     player.verbose = o.play.verbose;

@@ -143,6 +143,8 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     AddNumber<int>(play, "--benchmark-frames", o.play.benchmarkFrames, 0, 1'000'000'000,
                    "a frame count", "N", "run N frames as fast as possible, print the fps, quit");
     play->add_flag("--demo-scene", o.play.demoScene, "play a small scene built in code");
+    play->add_flag("--overview", o.play.overview,
+                   "show the whole level from above, without the HUD (for layout pictures)");
     AddNumber<int>(play, "--pile", o.play.pile, 0, 100'000, "a count up to 100000", "N",
                    "with --demo-scene: N items already on the runner's head");
     play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
@@ -177,10 +179,10 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     AddNumber<unsigned long long>(sim, "--seed", o.seed, 0ULL, ~0ULL, "a number", "N",
                                   "seed of the random source (default 1)");
     sim->footer(std::string("Runs the game headless, frame by frame, and prints one JSON line at "
-                            "the end\n(scene, level, frames, outcome, stackHeight, score, "
-                            "runner). Without --data-dir\nthe run starts from a fresh save in a "
-                            "temporary folder, removed after it:\nno player's save is read or "
-                            "written.\n") +
+                            "the end\n(scene, level, frames, outcome with outcomeAt, runEndedAt, "
+                            "pileAtEnd, multiplier,\nstackHeight, score, runner). Without "
+                            "--data-dir the run starts from a fresh\nsave in a temporary folder, "
+                            "removed after it: no player's save is read or\nwritten.\n") +
                 kExitCodes);
 
     CLI::App* val = app->add_subcommand("validate", "check content files");

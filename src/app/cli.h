@@ -28,6 +28,7 @@ struct PlaySettings {
     int pile = 0;            // items already on the demo runner's head
     bool mute = false;       // no sound this launch (the M key's stored choice is kept)
     bool verbose = false;    // notes on stderr (no audio device) and the effect log on stdout
+    bool overview = false;   // the whole level from above, for pictures of its layout
 };
 
 struct Options {

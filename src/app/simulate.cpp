@@ -105,14 +105,30 @@ int Simulate(const Options& given) {
                            : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
     const float dt = float(o.dt);
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
+    // Game time at which the run ended (finish line or a fall) and at which the outcome came;
+    // the pile the runner brought to the finish, as the frame before the run ended left it (the
+    // finale takes the pile off the head in the frame it begins).
+    double runEnded = -1, outcomeCame = -1;
+    int pile = 0, pileAtEnd = 0;
     for (long i = 0; i < frames; ++i) {
         engine.Step(dt);
+        const double now = double(i + 1) * o.dt;
+        if (runEnded < 0) {
+            if (PlayerController* r = FindInScene<PlayerController>(engine)) {
+                if (r->gameOver) {
+                    runEnded = now;
+                    pileAtEnd = pile;
+                }
+                pile = r->stackHeight;
+            }
+        }
         if (watch.completeRaised) {
             watch.completeRaised = false;
             const LevelManager* flow = FindInScene<LevelManager>(engine);
             if (flow && flow->levelCompleted() && watch.outcome == "running")
                 watch.outcome = "complete";
         }
+        if (outcomeCame < 0 && watch.outcome != "running") outcomeCame = now;
         if (progressEvery && (i + 1) % progressEvery == 0)
             std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);
     }
@@ -126,6 +142,9 @@ int Simulate(const Options& given) {
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome;
     summary["multiplier"] = watch.multiplier;
+    summary["runEndedAt"] = runEnded < 0 ? nlohmann::json() : nlohmann::json(runEnded);
+    summary["pileAtEnd"] = pileAtEnd;
+    summary["outcomeAt"] = outcomeCame < 0 ? nlohmann::json() : nlohmann::json(outcomeCame);
     PlayerController* runner = FindInScene<PlayerController>(engine);
     summary["stackHeight"] = runner ? runner->stackHeight : 0;
     Vec3 at{0, 0, 0};

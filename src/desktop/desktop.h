@@ -31,6 +31,9 @@ struct PlayOptions {
     std::string dataDir;
     bool mute = false;     // silent this launch
     bool verbose = false;  // the no-audio-device note on stderr, the effect log on stdout
+    // A picture of the whole level from above (desktop/overview.h) instead of the game's own
+    // camera, without the HUD: for screenshots of the layout.
+    bool overview = false;
     // Folder that UiImage sprite textures are relative to.
     std::string contentDir = "content";
 };

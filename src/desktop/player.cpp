@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/autoplay.h"
+#include "desktop/overview.h"
 #include "desktop/desktop.h"
 #include "desktop/hud.h"
 #include "desktop/pause_menu.h"
@@ -303,6 +304,7 @@ int Play(Engine& engine, const PlayOptions& options) {
         Uint64 s0 = SDL_GetPerformanceCounter();
         engine.Step(dt);
         sound.EndFrame();
+        if (options.overview && frames == 0) FrameLevelFromAbove(engine, float(dw) / float(dh));
         if (frames >= warmup) stepSeconds += double(SDL_GetPerformanceCounter() - s0) / freq;
         gameTime += dt;
         ++frames;
@@ -310,7 +312,7 @@ int Play(Engine& engine, const PlayOptions& options) {
 
         Uint64 d0 = SDL_GetPerformanceCounter();
         renderer->Draw(engine, dw, dh);
-        hud->Draw(engine, dw, dh);
+        if (!options.overview) hud->Draw(engine, dw, dh);
         Uint64 d1 = SDL_GetPerformanceCounter();
         if (frames > warmup) drawSeconds += double(d1 - d0) / freq;
 

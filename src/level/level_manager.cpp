@@ -23,7 +23,7 @@ int ClampToInt(int64_t v) {
 }  // namespace
 
 void LevelManager::Describe(TypeInfo<LevelManager>& t) {
-    t.Field("totalScenes", &LevelManager::totalScenes);
+    t.Field("totalScenes", &LevelManager::totalScenes, LastSceneIndex);
     t.Field("LevelNumberString", &LevelManager::LevelNumberString);
     t.Operation("LoadGame", &LevelManager::LoadGame);
     t.Operation("LoadNextLevel", &LevelManager::LoadNextLevel);

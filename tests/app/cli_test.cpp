@@ -36,7 +36,7 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
         std::vector<std::string> args = {"--scene", "1", "--size", "720x1280", "--autoplay",
                                          "--screenshot", "shots", "--exit-after=2.5",
                                          "--benchmark-frames", "300", "--demo-scene", "--pile",
-                                         "200", "--content", "c", "--data-dir", "d"};
+                                         "200", "--content", "c", "--data-dir", "d", "--overview"};
         if (named) args.insert(args.begin(), "play");
         auto r = Parse(args);
         ASSERT_TRUE(r.options) << r.error;
@@ -51,6 +51,7 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
         EXPECT_EQ(o.play.benchmarkFrames, 300);
         EXPECT_TRUE(o.play.demoScene);
         EXPECT_EQ(o.play.pile, 200);
+        EXPECT_TRUE(o.play.overview);
         EXPECT_EQ(*o.contentDir, "c");
         EXPECT_EQ(*o.dataDir, "d");
     }

@@ -33,7 +33,9 @@ TEST(Validate, NoPathChecksTheWholeContentAndAFolderEveryFileInIt) {
     } good[] = {
         {"validate", 0, "ok: the content"},
         {"validate " + content, 0, "ok: the content"},
-        {"validate content/scenes", 0, "ok: 4 files"},
+        {"validate content/scenes", 0,
+         "ok: " + std::to_string(JsonFilesIn(fs::path(GOBBLE_SOURCE_DIR) / "content/scenes")) +
+             " files"},
         {"validate content/prefabs content/scenes.json", 0,
          "ok: " + std::to_string(JsonFilesIn(fs::path(GOBBLE_SOURCE_DIR) / "content/prefabs") + 1) +
              " files"},

@@ -1,5 +1,5 @@
 // The effect log of a real window run (on a virtual display when there is none): the sounds of
-// level 2 played by the built-in player, in frame order, with nothing else on the output but
+// level 5 played by the built-in player, in frame order, with nothing else on the output but
 // the one note about a missing audio device.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(SoundInAWindow, AScriptedRunLogsItsEffectsInOrder) {
     // Screenshots make the run go as fast as it can draw instead of at the display's rate.
     const std::string dir = "'" + data.path().string() + "'";
     testing::RunResult r = testing::RunWindowed(
-        "--scene 2 --autoplay --exit-after 11.5 --size 270x480 --verbose --data-dir " + dir +
+        "--scene 5 --autoplay --exit-after 14 --size 270x480 --verbose --data-dir " + dir +
         " --screenshot " + dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
 
@@ -41,7 +41,7 @@ TEST(SoundInAWindow, AScriptedRunLogsItsEffectsInOrder) {
         }
     }
     EXPECT_LE(notes, 1);
-    for (const char* e : {"pickup", "sauce-wrong", "knocked-off", "stealer-warning"})
+    for (const char* e : {"pickup", "stealer-warning", "sauce-right"})
         EXPECT_TRUE(effects.count(e)) << e << "\n" << r.out;
 }
 

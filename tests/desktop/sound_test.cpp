@@ -255,14 +255,15 @@ TEST(SoundBank, EveryEffectIsShortAudibleAndInRange) {
     EXPECT_GT(bank.Music().size(), size_t(kRate) * 4) << "a loop of several seconds";
 }
 
-// A whole level played by the built-in player, through the finale: every effect of the run
+// A whole level (5: a sauce, the stealer, all five mouths) played by the built-in player,
+// through the finale: every effect of the run
 // starts on the frame of its event, in the mixer's output as in the log.
 TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     RegisterGameTypes();
     Engine engine;
     AutoplayPointer bot(engine, Vec2(540, 960));
     engine.SetPointerInput(&bot);
-    testing::BuildContentScene(engine, 2);
+    testing::BuildContentScene(engine, 5);
     if (HasFatalFailure()) return;
 
     // What the game announced, frame by frame, recorded apart from the director.
@@ -309,7 +310,7 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
             losses.insert(engine.frameCount());
         height = now;
     }
-    ASSERT_TRUE(complete()) << "the built-in player finishes level 2";
+    ASSERT_TRUE(complete()) << "the built-in player finishes level 5";
     // The level ends once: later announcements of it make no sound.
     for (auto it =
              std::next(std::find_if(events.begin(), events.end(),
@@ -333,9 +334,11 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     EXPECT_EQ(heardLosses, losses);
     std::set<std::string> kinds;
     for (const SoundCue& cue : log) kinds.insert(std::string(EffectName(cue.effect)));
-    for (const char* kind : {"pickup", "knocked-off", "stealer-warning", "mouth-open", "chew",
-                             "multiplier", "level-complete"})
-        EXPECT_TRUE(kinds.count(kind)) << "level 2 has " << kind;
+    // (The built-in player keeps its pile clear of the hazards here: knocking off is in the
+    // table above.)
+    for (const char* kind :
+         {"pickup", "stealer-warning", "mouth-open", "chew", "multiplier", "level-complete"})
+        EXPECT_TRUE(kinds.count(kind)) << "level 5 has " << kind;
     EXPECT_TRUE(kinds.count("sauce-right") || kinds.count("sauce-wrong"));
     EXPECT_TRUE(std::is_sorted(log.begin(), log.end(), [](const SoundCue& a, const SoundCue& b) {
         return a.frame < b.frame;

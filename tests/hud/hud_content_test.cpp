@@ -50,7 +50,7 @@ struct ShippedLevel {
 
 TEST(HudContent, ScoreMultipliersAndPanelFollowTheFinale) {
     ShippedLevel level;
-    level.Play(22.0f);  // the run, then the finale and its LevelComplete
+    level.Play(40.0f);  // the run (21.5 s), then the finale and its LevelComplete
     const int m = level.lastOpened;
     ASSERT_GE(m, 2) << "the weave should reach at least the second mouth";
     ASSERT_GT(level.collected, 0);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "game_types.h"
 #include "level/level_fixture.h"
+#include "platform/content/content.h"
+#include "platform/temp_dir.h"
 
 namespace gobble {
 namespace {
@@ -225,6 +230,37 @@ TEST(LevelProgression, SceneDataSeesFieldsAndOperations) {
     ASSERT_EQ(canvas->fields.size(), 1u);
     EXPECT_EQ(canvas->fields[0].name, "levelManager");
     EXPECT_EQ(canvas->fields[0].kind, FieldKind::ComponentRef);
+}
+
+// A level whose totalScenes disagrees with the scene list would send the player to a scene
+// that is not there, or never reach the last ones: validation names that scene.
+TEST(LevelProgression, ValidateReportsTotalScenesThatDiffersFromTheSceneList) {
+    RegisterGameTypes();
+    testing::TempDir dir;
+    const std::filesystem::path root = dir.path();
+    std::filesystem::create_directories(root / "scenes");
+    testing::WriteFile(root / "scenes.json",
+                       R"({"scenes": ["scenes/start.json", "scenes/a.json", "scenes/b.json"]})");
+    auto scene = [](int total) {
+        return R"({"objects": [{"name": "LevelManager", "components": [{"type": "LevelManager",
+                   "fields": {"totalScenes": )" +
+               std::to_string(total) + "}}]}]}";
+    };
+    testing::WriteFile(root / "scenes/start.json", scene(2));
+    testing::WriteFile(root / "scenes/a.json", scene(2));
+    testing::WriteFile(root / "scenes/b.json", scene(9));
+
+    std::vector<std::string> shown;
+    for (const auto& p : content::ValidateFiles(root, {})) shown.push_back(p.ToString());
+    const std::string file = root.filename().string() + "/scenes/b.json";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], file + ": /objects/0/components/0: object /LevelManager: "
+                               "LevelManager.totalScenes is 9, but scenes.json lists 3 scenes, "
+                               "the last being 2");
+    // Checked on its own, the file says the same.
+    auto alone = content::ValidateFiles(root, {root / "scenes/b.json"});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].ToString(), shown[0]);
 }
 
 }  // namespace

@@ -148,6 +148,32 @@ TEST_F(PhysicsTest, ChildColliderCarriedByAMovingParentTriggers) {
     EXPECT_EQ(Count("rider exit gate"), 1);
 }
 
+// What a contact adds (an item placed on the pile) starts before the per-frame steps of the
+// same frame, so no Update of that frame can move it before it has taken its start-up state.
+struct FrameProbe : Component {
+    std::vector<std::string>* log = nullptr;
+    void Start() override { log->push_back("start " + std::to_string(engine().frameCount())); }
+    void Update(float) override {
+        log->push_back("update " + std::to_string(engine().frameCount()));
+    }
+};
+struct AddsProbeOnContact : Component {
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        log->push_back("contact " + std::to_string(engine().frameCount()));
+        object().AddComponent<FrameProbe>().log = log;
+    }
+};
+
+TEST_F(PhysicsTest, ComponentAddedByAContactStartsBeforeThatFramesUpdates) {
+    Volume("zone", Vec3(0), "box", Vec3(2), true).AddComponent<AddsProbeOnContact>().log = &log;
+    Volume("post", Vec3(0.5f, 0, 0), "box", Vec3(0.5f));
+    log.clear();
+    Run(2 * kTick);
+    EXPECT_EQ(log, (std::vector<std::string>{"zone enter post", "contact 1", "post enter zone",
+                                             "start 1", "update 1", "update 2"}));
+}
+
 TEST_F(PhysicsTest, ScaledObjectsScaleTheirVolumes) {
     Volume("zone", Vec3(0), "box", Vec3(1), true);
     SceneObject& far = Volume("far", Vec3(3, 0, 0), "sphere", Vec3(1));

@@ -351,6 +351,7 @@ std::vector<Problem> Content::ValidateScene(const std::string& relative) {
     SceneBuilder builder(scratch, registry_, *tables_, *files_, problems, PathScope::Full);
     BuildSceneDoc(builder, *doc, Loc{files_->Shown(relative), ""}, problems);
     builder.Finish();
+    builder.CheckSceneIndices();
     CheckBuilt(builder.built(), Loc{files_->Shown(relative), ""}, problems);
     Discard(scratch, builder.built(), false);
     return problems;
@@ -415,6 +416,7 @@ std::vector<Problem> Content::ValidateFile(const fs::path& file) {
     else
         builder.BuildEntry(*doc, loc, nullptr);
     builder.Finish();
+    if (scene) builder.CheckSceneIndices();
     if (scene) CheckBuilt(builder.built(), loc, problems);
     Discard(scratch, builder.built(), false);
     return problems;

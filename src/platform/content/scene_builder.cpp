@@ -1147,6 +1147,23 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
     }
 }
 
+void SceneBuilder::CheckSceneIndices() {
+    if (scope_ == PathScope::WithinBuild || tables_.scenes.empty()) return;
+    const int last = int(tables_.scenes.size()) - 1;
+    for (const Record& r : records_) {
+        for (const FieldInfo& f : r.type->fields) {
+            if (f.use != LastSceneIndex || f.kind != FieldKind::Int || r.faulty.count(f.name))
+                continue;
+            const int value = *static_cast<int*>(f.address(*r.component));
+            if (value == last) continue;
+            Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +
+                           f.name + " is " + std::to_string(value) + ", but scenes.json lists " +
+                           std::to_string(tables_.scenes.size()) + " scenes, the last being " +
+                           std::to_string(last));
+        }
+    }
+}
+
 void SceneBuilder::CheckRequired() {
     // A prefab checked alone may leave required fields to the overrides of its placements.
     if (scope_ == PathScope::WithinBuild) return;

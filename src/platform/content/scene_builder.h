@@ -53,6 +53,9 @@ class SceneBuilder {
     SceneObject* BuildPrefab(const std::string& name, const Loc& from, Transform* parent);
     // Resolves the references, then checks required fields.
     void Finish();
+    // Validation only: reports every LastSceneIndex field whose value is not the scene list's
+    // last index.
+    void CheckSceneIndices();
 
     // The objects built at the top (children of the parent given, or roots).
     const std::vector<SceneObject*>& built() const { return top_; }

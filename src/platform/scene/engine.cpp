@@ -59,7 +59,11 @@ void Engine::Step(float dt) {
 
     // 3. Physics in fixed ticks, each followed by its trigger callbacks: contacts (pickups,
     //    hazards) are known before the per-frame steps react to them.
+    const uint64_t beforeContacts = created_;
     for (Subsystem* s : physicsStages_) s->Step(dt);
+    // Components the contact callbacks created (an item just placed on the pile) start now, so
+    // they take their start-up state before this frame's per-frame steps move anything.
+    StartPending(beforeContacts);
 
     // 4. Per-frame steps in creation order. Components added during the pass wait for the next
     //    frame, so the pass never walks a list that changes under it.
@@ -85,10 +89,11 @@ bool Engine::CreatedLater(const Component* a, const Component* b) {
 
 // Starts the live components in creation order, as a walk over every component ever created
 // would: one that becomes live during the pass starts in it if it was created before the pass
-// and after the one starting now; otherwise it waits for the next pass.
-void Engine::StartPending() {
+// and after the one starting now; otherwise it waits for the next pass. Those created before
+// `createdSince` wait for the next pass too.
+void Engine::StartPending(uint64_t createdSince) {
     const uint64_t createdBefore = created_;
-    uint64_t reached = 0;
+    uint64_t reached = createdSince;
     while (!startQueue_.empty() && startQueue_.front()->creation_ < createdBefore) {
         std::pop_heap(startQueue_.begin(), startQueue_.end(), CreatedLater);
         Component* c = startQueue_.back();

@@ -124,7 +124,7 @@ public:
 
 private:
     void AddSubsystem(std::type_index type, Subsystem::Stage stage, std::unique_ptr<Subsystem> s);
-    void StartPending();
+    void StartPending(uint64_t createdSince = 0);
     void RunUpdates(float dt);
     void EndOfFrame();
     void DestroyNow(SceneObject& o);

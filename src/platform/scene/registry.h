@@ -40,7 +40,9 @@ enum class FieldKind {
 const char* ToString(FieldKind kind);
 
 // A field the scene data must set: left empty, it is reported when the scene loads.
-enum FieldUse { Optional, Required };
+// Required: the data must set it. LastSceneIndex: an int that must name the last scene of the
+// scene list; `gobble validate` reports a scene whose value differs from the list.
+enum FieldUse { Optional, Required, LastSceneIndex };
 
 class ResponseList;
 

@@ -1,0 +1,65 @@
+// Every shipped level played by the desktop player's autoplay, as `gobble simulate --bot`
+// plays it: it reaches the finish with food on the head after a run of 20 to 45 s, the finale
+// takes that pile to the mouths, and the food is laid out so that a steady player can bring a
+// pile for the top mouth home.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "desktop/autoplay.h"
+#include "support/shipped_level.h"
+
+namespace gobble::testing {
+namespace {
+
+constexpr int kItemsForTopMouth = 75;  // mouths 1 to 4 keep 14, 17, 20 and 23 items
+
+struct Finish {
+    bool reached = false;
+    float seconds = 0;  // from the start of the run to the finish line
+    int pile = 0;
+    int fed = 0;  // items on the mouths' anchors right after the finish
+};
+
+Finish PlayWithAutoplay(int scene) {
+    ShippedLevel level(scene, nullptr);
+    desktop::AutoplayPointer bot(*level.engine, Vec2(540, 960));
+    level.engine->SetPointerInput(&bot);
+    Finish f;
+    int running = 0;
+    for (int frame = 0; frame < 60 * 60 && !level.runner->gameOver; ++frame) {
+        // The pile as it comes to the finish: the finale takes it off the head at once.
+        f.pile = level.runner->stackHeight;
+        level.Play(1);
+        if (level.runner->canMove) ++running;
+    }
+    f.reached = level.trigger->finishLineReached;
+    f.seconds = float(running) / 60.0f;
+    const PlayerController& r = *level.runner;
+    for (const auto* share : {&r.mouth1Stack, &r.mouth2Stack, &r.mouth3Stack, &r.mouth4Stack,
+                              &r.mouth5Stack})
+        if (*share) f.fed += (*share)->transform().childCount();
+    return f;
+}
+
+TEST(LevelPlaythrough, AutoplayFinishesEveryLevelInTwentyToFortyFiveSeconds) {
+    std::ifstream in(kShippedContent + "/scenes.json");
+    const int levels = int(nlohmann::json::parse(in).at("scenes").size()) - 1;
+    ASSERT_GE(levels, 9);
+    int topMouth = 0;
+    for (int scene = 1; scene <= levels; ++scene) {
+        SCOPED_TRACE("level " + std::to_string(scene));
+        Finish f = PlayWithAutoplay(scene);
+        EXPECT_TRUE(f.reached);
+        EXPECT_GT(f.pile, 0);
+        EXPECT_EQ(f.fed, f.pile);  // the finale takes the whole pile to the mouths
+        EXPECT_GE(f.seconds, 20.0f);
+        EXPECT_LE(f.seconds, 45.0f);
+        if (f.pile >= kItemsForTopMouth) ++topMouth;
+    }
+    EXPECT_GE(topMouth, 3);
+}
+
+}  // namespace
+}  // namespace gobble::testing
