@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/launch.h"
+#include "app/record.h"
 #include "app/simulate.h"
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/controller_haptics.h"
@@ -35,12 +36,18 @@ int Play(const Options& o) {
         Engine engine(services, o.seed);
         return desktop::PlayDemoScene(engine, player, o.play.pile);
     }
+    Recording recording;  // outlives the engine, which it listens to
     Launch launch;
     if (int code = launch.Prepare(o, nullptr, &haptics); code != 0) return code;
+    if (!recording.Open(o, launch.engine())) return kExitUsage;
+    player.recorder = recording.recorder();
+    if (player.recorder) player.afterFrame = [&] { recording.AfterFrame(launch.engine()); };
     if (!launch.Start(o.scene)) return kExitUsage;
     player.dataDir = launch.dataDir().string();
     int code = desktop::Play(launch.engine(), player);
+    recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)
+    if (!recording.Write(launch.engine()) && code == kExitOk) code = kExitFailure;
     return code;
 #else
     std::fputs("gobble: this build has no desktop player; try 'gobble simulate'\n", stderr);

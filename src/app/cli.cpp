@@ -142,6 +142,8 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                      "quit after S seconds of game time");
     AddNumber<int>(play, "--benchmark-frames", o.play.benchmarkFrames, 0, 1'000'000'000,
                    "a frame count", "N", "run N frames as fast as possible, print the fps, quit");
+    AddText(play, "--record", o.play.recordFile, "FILE",
+            "write the run's pointer input as a script that simulate replays (fixed frame time)");
     play->add_flag("--demo-scene", o.play.demoScene, "play a small scene built in code");
     play->add_flag("--overview", o.play.overview,
                    "show the whole level from above, without the HUD (for layout pictures)");
@@ -174,6 +176,8 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                                                            : s + " is not a readable file";
         });
     sim->add_flag("--bot", o.bot, "the built-in player steers instead of a script");
+    AddText(sim, "--trace", o.traceFile, "FILE",
+            "write one JSON line per frame: what was raised, the runner, the camera");
     AddDataDir(sim, o, "where the save lives (default: a fresh temporary one)");
     AddContent(sim, o);
     AddNumber<unsigned long long>(sim, "--seed", o.seed, 0ULL, ~0ULL, "a number", "N",
@@ -271,6 +275,9 @@ ParseResult Parse(const std::vector<std::string>& given) {
                 message = "unknown argument '" + message.substr(std::strlen(extras)) + "'";
         return {std::nullopt, UsageLine(command, message)};
     }
+    if (o.command == Command::Play && o.play.recordFile && o.play.demoScene)
+        return {std::nullopt,
+                UsageLine(command, "--record records the content's scenes, not --demo-scene")};
     if (o.command == Command::Simulate) {
         if (o.frames && o.seconds)
             return {std::nullopt, UsageLine(command, "give --frames or --seconds, not both")};

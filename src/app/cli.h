@@ -29,6 +29,7 @@ struct PlaySettings {
     bool mute = false;       // no sound this launch (the M key's stored choice is kept)
     bool verbose = false;    // notes on stderr (no audio device) and the effect log on stdout
     bool overview = false;   // the whole level from above, for pictures of its layout
+    std::optional<std::string> recordFile;  // write the run's pointer input here
 };
 
 struct Options {
@@ -44,6 +45,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::optional<std::string> inputFile;
     bool bot = false;
+    std::optional<std::string> traceFile;  // one JSON line per frame
     unsigned long long seed = 1;
     // validate: files or folders; none means the whole content folder
     std::vector<std::string> files;

@@ -88,6 +88,7 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     services.haptics = haptics;
     services.clock = clock_.get();
     services.pointer = pointer;
+    if (serviceTap_) serviceTap_(services);
     engine_ = std::make_unique<Engine>(services, o.seed);
     content::PrintProblems(stderr, content_->physicsProblems());
     engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());

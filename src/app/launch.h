@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     virtual ~Launch();
     // Opens the services and the content. Returns 0, or the exit code after printing why not.
     int Prepare(const Options& options, PointerInput* pointer, Haptics* haptics = nullptr);
+    // Called by Prepare with the services just before the engine is made, so that an observer
+    // from outside the game (the trace) can stand in front of them.
+    void SetServiceTap(std::function<void(Services&)> tap) { serviceTap_ = std::move(tap); }
     // Loads `scene`, or scene 0 (the start scene, which goes on to the stored level).
     bool Start(std::optional<int> scene);
     // The clean quit, once per launch (later calls do nothing): the quit bookkeeping, the scene
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<Haptics> haptics_;
     std::shared_ptr<content::Content> content_;
     std::unique_ptr<Engine> engine_;
+    std::function<void(Services&)> serviceTap_;
     bool quit_ = false;
 };
 

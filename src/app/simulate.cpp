@@ -1,58 +1,22 @@
 #include "app/simulate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "app/launch.h"
+#include "app/run_summary.h"
+#include "app/trace.h"
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/autoplay.h"
 #endif
-#include "channels/listeners.h"
 #include "platform/content/content.h"
 #include "platform/input/input_script.h"
-#include "runner/player_controller.h"
-#include "level/level_manager.h"
 
 namespace gobble::app {
-
-namespace {
-
-// Watches the channels that end a level, so the summary can tell how the run ended and which
-// multiplier the finale reached. A level counts as complete once its level flow has completed
-// it, which is looked at after the frame in which LevelComplete went out.
-struct OutcomeWatch {
-    std::string outcome = "running";
-    bool completeRaised = false;
-    int lastMouthOpened = 0;
-    int multiplier = 0;  // the final mouth; 0 until a finale finds it
-    static void OnComplete(void* self, const Void&) {
-        static_cast<OutcomeWatch*>(self)->completeRaised = true;
-    }
-    static void OnFailed(void* self, const Void&) {
-        auto* w = static_cast<OutcomeWatch*>(self);
-        if (w->outcome == "running") w->outcome = "failed";
-    }
-    // The finale opens mouths 1, 2, ... M, and announces the final one after opening it.
-    static void OnMouthOpened(void* self, const int& k) {
-        static_cast<OutcomeWatch*>(self)->lastMouthOpened = k;
-    }
-    static void OnFinalMultiplier(void* self, const Void&) {
-        auto* w = static_cast<OutcomeWatch*>(self);
-        w->multiplier = w->lastMouthOpened;
-    }
-};
-
-template <class T>
-T* FindInScene(Engine& engine) {
-    for (const auto& o : engine.objects())
-        if (!o->destroyPending())
-            if (T* c = o->GetComponent<T>()) return c;
-    return nullptr;
-}
-
-}  // namespace
 
 int Simulate(const Options& given) {
     // Without --data-dir a run starts from a fresh save and leaves no trace.
@@ -75,8 +39,21 @@ int Simulate(const Options& given) {
             return 2;
         }
     }
-    OutcomeWatch watch;  // outlives the engine, which may raise on it while tearing down
+    // Both outlive the engine, which may raise on them while tearing down.
+    OutcomeWatch watch;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, &std::fclose);
+    std::unique_ptr<Trace> trace;
+    if (o.traceFile) {
+        traceFile.reset(std::fopen(o.traceFile->c_str(), "w"));
+        if (!traceFile) {
+            std::fprintf(stderr, "gobble: cannot write the trace %s: %s\n", o.traceFile->c_str(),
+                         std::strerror(errno));
+            return kExitUsage;
+        }
+        trace = std::make_unique<Trace>(traceFile.get());
+    }
     Launch launch;
+    if (trace) launch.SetServiceTap([&](Services& s) { trace->WrapServices(s); });
     if (int code = launch.Prepare(o, pointer.get()); code != 0) return code;
     Engine& engine = launch.engine();
     if (o.bot) {
@@ -90,73 +67,36 @@ int Simulate(const Options& given) {
 #endif
     }
 
-    auto* complete = engine.assets().FindAs<VoidEvent>("LevelComplete");
-    auto* failed = engine.assets().FindAs<VoidEvent>("LevelFailed");
-    auto* opened = engine.assets().FindAs<IntEvent>("OpenEaterMouth");
-    auto* finalMouth = engine.assets().FindAs<VoidEvent>("ReachedFinalMultiplier");
-    if (complete) complete->AddListener({&watch, &OutcomeWatch::OnComplete});
-    if (failed) failed->AddListener({&watch, &OutcomeWatch::OnFailed});
-    if (opened) opened->AddListener({&watch, &OutcomeWatch::OnMouthOpened});
-    if (finalMouth) finalMouth->AddListener({&watch, &OutcomeWatch::OnFinalMultiplier});
-
+    // The trace first, so that it sees each raise before the scene's listeners react to it.
+    if (trace) trace->Attach(engine);
+    watch.Attach(engine);
     if (!launch.Start(o.scene)) return 2;
+    if (trace) trace->FlushOutside("load");
 
     long frames = o.frames ? *o.frames
                            : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
     const float dt = float(o.dt);
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
-    // Game time at which the run ended (finish line or a fall) and at which the outcome came;
-    // the pile the runner brought to the finish, as the frame before the run ended left it (the
-    // finale takes the pile off the head in the frame it begins).
-    double runEnded = -1, outcomeCame = -1;
-    int pile = 0, pileAtEnd = 0;
     for (long i = 0; i < frames; ++i) {
         engine.Step(dt);
-        const double now = double(i + 1) * o.dt;
-        if (runEnded < 0) {
-            if (PlayerController* r = FindInScene<PlayerController>(engine)) {
-                if (r->gameOver) {
-                    runEnded = now;
-                    pileAtEnd = pile;
-                }
-                pile = r->stackHeight;
-            }
-        }
-        if (watch.completeRaised) {
-            watch.completeRaised = false;
-            const LevelManager* flow = FindInScene<LevelManager>(engine);
-            if (flow && flow->levelCompleted() && watch.outcome == "running")
-                watch.outcome = "complete";
-        }
-        if (outcomeCame < 0 && watch.outcome != "running") outcomeCame = now;
+        watch.AfterFrame(engine);
+        if (trace) trace->EndFrame();
         if (progressEvery && (i + 1) % progressEvery == 0)
             std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);
     }
 
-    nlohmann::json summary;
-    summary["scene"] = engine.activeSceneIndex();
-    LevelManager* level = FindInScene<LevelManager>(engine);
-    // Before its first frame a level's manager has not read its number yet.
-    summary["level"] = level && level->currentLevelNumber > 0 ? level->currentLevelNumber
-                                                              : engine.prefs().GetInt("NewLevel", 1);
-    summary["frames"] = frames;
-    summary["outcome"] = watch.outcome;
-    summary["multiplier"] = watch.multiplier;
-    summary["runEndedAt"] = runEnded < 0 ? nlohmann::json() : nlohmann::json(runEnded);
-    summary["pileAtEnd"] = pileAtEnd;
-    summary["outcomeAt"] = outcomeCame < 0 ? nlohmann::json() : nlohmann::json(outcomeCame);
-    PlayerController* runner = FindInScene<PlayerController>(engine);
-    summary["stackHeight"] = runner ? runner->stackHeight : 0;
-    Vec3 at{0, 0, 0};
-    if (runner && runner->playerMain) at = runner->playerMain->transform().position();
-    summary["runner"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
-
-    if (complete) complete->RemoveListener({&watch, &OutcomeWatch::OnComplete});
-    if (failed) failed->RemoveListener({&watch, &OutcomeWatch::OnFailed});
-    if (opened) opened->RemoveListener({&watch, &OutcomeWatch::OnMouthOpened});
-    if (finalMouth) finalMouth->RemoveListener({&watch, &OutcomeWatch::OnFinalMultiplier});
+    nlohmann::json summary = Summarize(engine, frames, watch);
+    watch.Detach();
     launch.Quit();
-    summary["score"] = engine.prefs().GetInt("score", 0);
+    if (trace) {
+        trace->FlushOutside("quit");
+        trace->Detach();
+        if (trace->failed() || std::fflush(traceFile.get()) != 0) {
+            std::fprintf(stderr, "gobble: could not write the trace %s\n", o.traceFile->c_str());
+            return kExitFailure;
+        }
+    }
+    AddScore(summary, engine);
     std::printf("%s\n", summary.dump().c_str());
     return 0;
 }

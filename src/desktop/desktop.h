@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The desktop player: an SDL2 window with an OpenGL renderer, the HUD, SDL input and haptics.
 // Nothing here changes game state except through the engine's own doors: Step, the pointer
 // service, UiButton::Click, the application pause/quit calls and the pause menu's restart (the
@@ -9,6 +10,8 @@
 #include "platform/scene/engine.h"
 
 namespace gobble::desktop {
+
+class PointerRecorder;
 
 struct PlayOptions {
     int width = 540;  // window size in screen pixels (portrait by default)
@@ -36,6 +39,13 @@ struct PlayOptions {
     bool overview = false;
     // Folder that UiImage sprite textures are relative to.
     std::string contentDir = "content";
+    // When set (`--record`), the steering pointer goes through it to the engine, and the frame
+    // time is fixed at 1/60 s with focus changes ignored, as with autoplay, so that the
+    // recording replays headless (pointer_recorder.h).
+    PointerRecorder* recorder = nullptr;
+    // Called after each engine step, for observers that follow the run frame by frame (the
+    // recording's outcome watch).
+    std::function<void()> afterFrame;
 };
 
 // What Play returns when there is no display to open a window on (no DISPLAY, only a

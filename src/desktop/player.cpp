@@ -15,6 +15,7 @@
 #include "desktop/desktop.h"
 #include "desktop/hud.h"
 #include "desktop/pause_menu.h"
+#include "desktop/pointer_recorder.h"
 #include "desktop/pointer_input.h"
 #include "desktop/renderer.h"
 #include "desktop/sound_system.h"
@@ -144,7 +145,7 @@ int Play(Engine& engine, const PlayOptions& options) {
         return 1;
     }
 
-    const bool fixedStep = options.autoplay || options.benchmarkFrames > 0;
+    const bool fixedStep = options.autoplay || options.benchmarkFrames > 0 || options.recorder;
     const bool uncapped = options.benchmarkFrames > 0 || !options.screenshotDir.empty();
     if (uncapped) {
         SDL_GL_SetSwapInterval(0);
@@ -166,15 +167,24 @@ int Play(Engine& engine, const PlayOptions& options) {
         SDL_GetWindowSize(session.window, &winW, &winH);
         SDL_GL_GetDrawableSize(session.window, &dw, &dh);
         mouse.SetWindowSize(winW, winH, dw, dh);
+        if (options.recorder && !options.autoplay) options.recorder->SetScreen(Vec2(dw, dh));
     };
     sizeChanged();
     // A press on a HUD button clicks it and is kept from the game's steering.
     mouse.SetPressFilter([&](Vec2 p) {
         UiButton* b = hud->ButtonAt(engine, p, dw, dh);
         if (b) b->Click();
+        if (b && options.recorder) options.recorder->Note("pressed " + b->object().name());
         return b != nullptr;
     });
-    engine.SetPointerInput(options.autoplay ? static_cast<PointerInput*>(&autoplay) : &mouse);
+    PointerInput* steering = options.autoplay ? static_cast<PointerInput*>(&autoplay) : &mouse;
+    if (options.recorder) {
+        // The autoplay moves on the window's size it was made with, the mouse on the drawable.
+        options.recorder->SetSource(steering, options.autoplay ? Vec2(float(width), float(height))
+                                                               : Vec2(float(dw), float(dh)));
+        steering = options.recorder;
+    }
+    engine.SetPointerInput(steering);
     PauseMenu pauseMenu(engine);
     SoundSystem sound(engine, {options.dataDir, options.mute, options.verbose});
 
@@ -297,6 +307,7 @@ int Play(Engine& engine, const PlayOptions& options) {
         if (options.autoplay && gameTime - lastAutoClick > 1.5 && !autoplay.Runner()) {
             if (UiButton* b = ButtonToPress(engine)) {
                 b->Click();
+                if (options.recorder) options.recorder->Note("pressed " + b->object().name());
                 lastAutoClick = gameTime;
             }
         }
@@ -304,6 +315,7 @@ int Play(Engine& engine, const PlayOptions& options) {
         Uint64 s0 = SDL_GetPerformanceCounter();
         engine.Step(dt);
         sound.EndFrame();
+        if (options.afterFrame) options.afterFrame();
         if (options.overview && frames == 0) FrameLevelFromAbove(engine, float(dw) / float(dh));
         if (frames >= warmup) stepSeconds += double(SDL_GetPerformanceCounter() - s0) / freq;
         gameTime += dt;

@@ -25,17 +25,6 @@ Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
     return glm::scale(m, mesh.size);
 }
 
-const Camera* FindActiveCamera(const Engine& engine) {
-    const Camera* best = nullptr;
-    for (const auto& o : engine.objects()) {
-        if (o->destroyPending()) continue;
-        auto* cam = o->GetComponent<Camera>();
-        if (cam && cam->enabled() && o->activeInHierarchy() && (!best || cam->depth > best->depth))
-            best = cam;
-    }
-    return best;
-}
-
 Mat4 CameraView(const Transform& camera) {
     Mat4 pose = glm::mat4_cast(camera.rotation());
     pose[3] = Vec4(camera.position(), 1);

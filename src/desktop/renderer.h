@@ -20,9 +20,6 @@ class MorphMeshes;
 // (a skinned mesh with blend shapes has them in its vertices: the world pose alone).
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh);
 
-// The enabled Camera with the highest depth on an object active in the hierarchy, the first
-// made among equals (nullptr when there is none).
-const Camera* FindActiveCamera(const Engine& engine);
 // The camera's view and projection for a viewport of `aspect` (width / height). The view looks
 // along the camera object's forward (+z), with its up (+y) up and its right (+x) to the right.
 Mat4 CameraView(const Transform& camera);

@@ -4,7 +4,20 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/scene/scene.h"
+
 namespace gobble {
+
+const Camera* FindActiveCamera(const Engine& engine) {
+    const Camera* best = nullptr;
+    for (const auto& o : engine.objects()) {
+        if (o->destroyPending()) continue;
+        auto* cam = o->GetComponent<Camera>();
+        if (cam && cam->enabled() && o->activeInHierarchy() && (!best || cam->depth > best->depth))
+            best = cam;
+    }
+    return best;
+}
 
 void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
     t.Field("shape", &MeshRenderer::shape);

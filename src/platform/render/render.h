@@ -113,6 +113,11 @@ public:
     static void Describe(TypeInfo<Camera>& t);
 };
 
+class Engine;
+// The camera the view is drawn from: the enabled Camera with the highest depth on an object
+// active in the hierarchy, the first made among equals (nullptr when there is none).
+const Camera* FindActiveCamera(const Engine& engine);
+
 class DirectionalLight : public Component {
 public:
     Color color{1, 0.97f, 0.9f, 1};

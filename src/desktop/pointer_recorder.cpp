@@ -1,0 +1,71 @@
+#include "desktop/pointer_recorder.h"
+
+#include <charconv>
+
+#include "platform/number_text.h"
+
+namespace gobble::desktop {
+
+void PointerRecorder::SetSource(PointerInput* source, Vec2 screen) {
+    source_ = source;
+    SetScreen(screen);
+}
+
+void PointerRecorder::SetScreen(Vec2 screen) {
+    scale_ = Vec2(screen.x > 0 ? kReferenceWidth / screen.x : 1.0f,
+                  screen.y > 0 ? kReferenceHeight / screen.y : 1.0f);
+}
+
+void PointerRecorder::Note(const std::string& text) {
+    if (notes_++ == 0) firstNoteFrame_ = frame_ + 1;
+    script_ += "# " + std::to_string(frame_ + 1) + ": " + text + "\n";
+}
+
+void PointerRecorder::Line(const char* verb, const Vec2* at) {
+    char buf[96];
+    char* p = std::to_chars(buf, buf + sizeof buf, frame_).ptr;
+    *p++ = ' ';
+    for (const char* v = verb; *v;) *p++ = *v++;
+    if (at) {
+        *p++ = ' ';
+        p = WriteShortestFloat(p, at->x);
+        *p++ = ' ';
+        p = WriteShortestFloat(p, at->y);
+    }
+    *p++ = '\n';
+    script_.append(buf, p);
+}
+
+PointerState PointerRecorder::Sample() {
+    ++frame_;
+    PointerState in = source_ ? source_->Sample() : PointerState{};
+    const Vec2 at(in.position.x * scale_.x, in.position.y * scale_.y);
+    bool up = false;
+    if (held_ && (in.releasedThisFrame || !in.held)) {
+        Line("up", nullptr);
+        held_ = false;
+        up = true;
+    }
+    if (!held_ && in.held) {
+        Line("down", &at);  // a new press, perhaps right after a release in the same frame
+        at_ = at;
+        held_ = true;
+    } else if (!held_ && !up && in.releasedThisFrame) {
+        // A press that began and ended between two frames: the game saw only the release, and
+        // a down and an up in one frame replay as just that.
+        Line("down", &at);
+        Line("up", nullptr);
+        at_ = at;
+        up = true;
+    } else if (held_ && at != at_) {
+        Line("move", &at);
+        at_ = at;
+    }
+    PointerState out;
+    out.held = held_;
+    out.releasedThisFrame = up;
+    out.position = at_;
+    return out;
+}
+
+}  // namespace gobble::desktop
