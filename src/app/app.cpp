@@ -27,6 +27,8 @@ int Play(const Options& o) {
     player.benchmarkFrames = o.play.benchmarkFrames;
     player.overview = o.play.overview;
     player.contentDir = FindContent(o).string();
+    player.mute = o.play.mute;
+    player.verbose = o.play.verbose;
     desktop::ControllerHaptics haptics;
     if (o.play.demoScene) {
         Services services;
@@ -41,6 +43,7 @@ int Play(const Options& o) {
     player.recorder = recording.recorder();
     if (player.recorder) player.afterFrame = [&] { recording.AfterFrame(launch.engine()); };
     if (!launch.Start(o.scene)) return kExitUsage;
+    player.dataDir = launch.dataDir().string();
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)

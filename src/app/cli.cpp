@@ -136,7 +136,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                 if (s.empty()) throw CLI::ValidationError("--screenshot wants a DIR");
                 o.play.screenshotDir = s;
             },
-            "save PNG screenshots (start, mid-run, end) in DIR")
+            "save PNG screenshots (start, mid-run, end, pause) in DIR")
         ->type_name("DIR");
     AddNumber<float>(play, "--exit-after", o.play.exitAfter, 0.0f, 1e7f, "seconds", "S",
                      "quit after S seconds of game time");
@@ -149,9 +149,14 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                    "show the whole level from above, without the HUD (for layout pictures)");
     AddNumber<int>(play, "--pile", o.play.pile, 0, 100'000, "a count up to 100000", "N",
                    "with --demo-scene: N items already on the runner's head");
+    play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
+    play->add_flag("--verbose", o.play.verbose,
+                   "note a missing audio device; log each sound effect");
     play->footer(std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
-                             "steer.\nThe save (prefs.db, analytics.jsonl) is kept in --data-dir, "
-                             "else\n$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
+                             "steer.\nKeys: Esc or P pause, M sound on/off, F11 full screen, Enter presses the shown\n"
+                             "NEXT LEVEL or TRY AGAIN. The save (prefs.db, analytics.jsonl, and the\n"
+                             "sound choice in player-settings.json) is kept in --data-dir, else\n"
+                             "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
                  kExitCodes);
 
     CLI::App* sim = app->add_subcommand("simulate", "run headless and print a JSON summary");

@@ -26,6 +26,8 @@ struct PlaySettings {
     int benchmarkFrames = 0;
     bool demoScene = false;  // play the small scene built in code instead of the content
     int pile = 0;            // items already on the demo runner's head
+    bool mute = false;       // no sound this launch (the M key's stored choice is kept)
+    bool verbose = false;    // notes on stderr (no audio device) and the effect log on stdout
     bool overview = false;   // the whole level from above, for pictures of its layout
     std::optional<std::string> recordFile;  // write the run's pointer input here
 };

@@ -2,7 +2,8 @@
 #include <functional>
 // The desktop player: an SDL2 window with an OpenGL renderer, the HUD, SDL input and haptics.
 // Nothing here changes game state except through the engine's own doors: Step, the pointer
-// service, UiButton::Click and the application pause/quit calls.
+// service, UiButton::Click, the application pause/quit calls and the pause menu's restart (the
+// level's own ReplayLevel).
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct PlayOptions {
     int benchmarkFrames = 0;
     // Longest frame time handed to the engine (a stall must not tunnel the runner).
     float maxFrameTime = 0.1f;
+    // Where the player's own settings file is kept (the M key's choice); empty: not kept.
+    std::string dataDir;
+    bool mute = false;     // silent this launch
+    bool verbose = false;  // the no-audio-device note on stderr, the effect log on stdout
     // A picture of the whole level from above (desktop/overview.h) instead of the game's own
     // camera, without the HUD: for screenshots of the layout.
     bool overview = false;

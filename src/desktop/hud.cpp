@@ -233,14 +233,7 @@ void Hud::Draw(const Engine& engine, int width, int height) {
     ++frame_;
     if (width <= 0 || height <= 0) return;
     CanvasFit fit = FitCanvas(width, height);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glBindVertexArray(vao_);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(uTex_, 0);
+    BeginPass(width, height);
 
     Ordered(engine, order_);
     for (const SceneObject* o : order_) {
@@ -285,6 +278,36 @@ void Hud::Draw(const Engine& engine, int width, int height) {
             ++it;
         }
     }
+}
+
+void Hud::BeginPass(int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glBindVertexArray(vao_);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(uTex_, 0);
+}
+
+void Hud::DrawOverlay(int width, int height, const std::vector<OverlayItem>& items) {
+    if (width <= 0 || height <= 0) return;
+    CanvasFit fit = FitCanvas(width, height);
+    BeginPass(width, height);
+    for (const OverlayItem& item : items) {
+        CanvasRect r = item.rect;
+        if (item.wholeWindow) {
+            Vec2 lo = fit.ToCanvas(Vec2(0, 0)),
+                 hi = fit.ToCanvas(Vec2(float(width), float(height)));
+            r = {(lo + hi) * 0.5f, hi - lo};
+        }
+        if (item.fill.a > 0) Quad(fit, width, height, r, item.fill, nullptr);
+        if (!item.text.empty())
+            DrawText(fit, width, height, item.text, item.fontSize, r.centre, Vec2(1, 1), item.ink);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 UiButton* Hud::ButtonAt(const Engine& engine, Vec2 window, int width, int height) {

@@ -44,6 +44,17 @@ Vec2 CanvasOffset(const SceneObject& object);
 // the object's canvas offset.
 CanvasRect ScaledRect(const SceneObject& object, Vec2 position, Vec2 size);
 
+// A rectangle with an optional centred label, drawn by the player itself over everything (the
+// pause menu); `wholeWindow` stretches the rectangle over the whole window.
+struct OverlayItem {
+    CanvasRect rect;
+    Color fill{0, 0, 0, 0};
+    std::string text;
+    float fontSize = 0;
+    Color ink{1, 1, 1, 1};
+    bool wholeWindow = false;
+};
+
 class Hud {
   public:
     Hud();
@@ -58,6 +69,8 @@ class Hud {
     // The top-most shown button whose image or text contains `window` (pixels from the
     // bottom-left of a window of `width` x `height`), or nullptr.
     UiButton* ButtonAt(const Engine& engine, Vec2 window, int width, int height);
+    // Draws `items` in order over the current framebuffer, on the same canvas as the HUD.
+    void DrawOverlay(int width, int height, const std::vector<OverlayItem>& items);
 
   private:
     struct Texture {
@@ -73,6 +86,8 @@ class Hud {
               const Texture* tex);
     void DrawText(const CanvasFit& fit, int width, int height, const std::string& text,
                   float fontSize, Vec2 centre, Vec2 scale, Color color);
+    // The quad shader with blending, for a pass over the whole window.
+    void BeginPass(int width, int height);
     // Shown HUD objects in drawing order.
     void Ordered(const Engine& engine, std::vector<const SceneObject*>& out) const;
 

@@ -14,9 +14,11 @@
 #include "desktop/overview.h"
 #include "desktop/desktop.h"
 #include "desktop/hud.h"
+#include "desktop/pause_menu.h"
 #include "desktop/pointer_recorder.h"
 #include "desktop/pointer_input.h"
 #include "desktop/renderer.h"
+#include "desktop/sound_system.h"
 
 namespace gobble::desktop {
 namespace {
@@ -183,11 +185,13 @@ int Play(Engine& engine, const PlayOptions& options) {
         steering = options.recorder;
     }
     engine.SetPointerInput(steering);
+    PauseMenu pauseMenu(engine);
+    SoundSystem sound(engine, {options.dataDir, options.mute, options.verbose});
 
     struct Shot {
         const char* name;
         bool taken = false;
-    } shots[3] = {{"start"}, {"mid"}, {"end"}};
+    } shots[4] = {{"start"}, {"mid"}, {"end"}, {"pause"}};
     int status = 0;
     auto shoot = [&](Shot& s, int w, int h) {
         if (options.screenshotDir.empty() || s.taken) return;
@@ -204,7 +208,33 @@ int Play(Engine& engine, const PlayOptions& options) {
     double gameTime = 0;
     double lastAutoClick = -10;
     int frames = 0;
-    bool paused = false, quit = false, first = true;
+    bool quit = false, first = true;
+    auto pause = [&] {
+        if (pauseMenu.paused()) return;
+        mouse.CancelPress();
+        pauseMenu.Pause();
+        sound.SetPaused(true);
+    };
+    auto resume = [&] {
+        if (!pauseMenu.paused()) return;
+        pauseMenu.Resume();
+        sound.SetPaused(false);
+        last = SDL_GetPerformanceCounter();
+    };
+    auto choose = [&](PauseMenu::Choice c) {
+        if (c == PauseMenu::Choice::Resume) resume();
+        if (c == PauseMenu::Choice::Restart) {
+            sound.SetPaused(false);
+            pauseMenu.RestartLevel();
+            last = SDL_GetPerformanceCounter();
+        }
+        if (c == PauseMenu::Choice::Quit) quit = true;
+    };
+    auto windowSize = [&] {
+        int winW = width, winH = height;
+        SDL_GetWindowSize(session.window, &winW, &winH);
+        return Vec2(float(winW), float(winH));
+    };
 
     while (true) {
         SDL_Event e;
@@ -217,16 +247,29 @@ int Play(Engine& engine, const PlayOptions& options) {
                 if (w == SDL_WINDOWEVENT_FOCUS_LOST) mouse.CancelPress();
                 // Unattended runs ignore focus so that they repeat exactly.
                 if (fixedStep) continue;
-                bool away = w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED;
-                bool back = w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED;
-                if (away && !paused) {
-                    paused = true;
-                    engine.ApplicationPause(true);
-                } else if (back && paused) {
-                    paused = false;
-                    engine.ApplicationPause(false);
-                    last = SDL_GetPerformanceCounter();
+                // Coming back leaves the menu up: the player resumes when ready.
+                if (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED) pause();
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                const SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_ESCAPE || k == SDLK_p) {
+                    if (pauseMenu.paused())
+                        resume();
+                    else
+                        pause();
+                } else if (k == SDLK_m) {
+                    sound.ToggleMute();
+                } else if (k == SDLK_F11) {
+                    const bool full = SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN;
+                    SDL_SetWindowFullscreen(session.window,
+                                            full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                } else if (pauseMenu.paused()) {
+                    choose(pauseMenu.OnEvent(e, windowSize(), Vec2(float(dw), float(dh))));
+                } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+                    if (UiButton* b = EnterButton(engine)) b->Click();
                 }
+            } else if (pauseMenu.paused()) {
+                // The menu takes the clicks and touches; the game sees none while paused.
+                choose(pauseMenu.OnEvent(e, windowSize(), Vec2(float(dw), float(dh))));
             } else if (!options.autoplay) {
                 mouse.HandleEvent(e);
             }
@@ -242,10 +285,14 @@ int Play(Engine& engine, const PlayOptions& options) {
             }
             break;
         }
-        if (paused) {
+        if (pauseMenu.paused()) {
             // Time stands still; the picture is kept up for a window that is uncovered.
             renderer->Draw(engine, dw, dh);
             hud->Draw(engine, dw, dh);
+            pauseMenu.Draw(*hud, dw, dh,
+                           std::string("Esc/P: resume    M: sound ") +
+                               (sound.muted() ? "off" : "on") + "    F11: full screen");
+            shoot(shots[3], dw, dh);
             SDL_GL_SwapWindow(session.window);
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
@@ -267,6 +314,7 @@ int Play(Engine& engine, const PlayOptions& options) {
 
         Uint64 s0 = SDL_GetPerformanceCounter();
         engine.Step(dt);
+        sound.EndFrame();
         if (options.afterFrame) options.afterFrame();
         if (options.overview && frames == 0) FrameLevelFromAbove(engine, float(dw) / float(dh));
         if (frames >= warmup) stepSeconds += double(SDL_GetPerformanceCounter() - s0) / freq;

@@ -21,6 +21,7 @@ void FoodStealer::OnTriggerEnter(Collider& other) {
             *sign, Vec3(kPulseFactor),
             {.duration = kPulseSeconds, .ease = Ease::easeInOutCubic, .loop = LoopType::pingPong});
     }
+    if (StealerWarning) StealerWarning->Raise();
     StartSequence(StealWarningOff());
 }
 
@@ -43,6 +44,7 @@ void FoodStealer::Describe(TypeInfo<FoodStealer>& t) {
     t.Field("stealWarning", &FoodStealer::stealWarning, Required);
     t.Field("leftDoor", &FoodStealer::leftDoor, Required);
     t.Field("rightDoor", &FoodStealer::rightDoor, Required);
+    t.Field("StealerWarning", &FoodStealer::StealerWarning);
 }
 
 }  // namespace gobble

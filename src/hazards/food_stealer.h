@@ -1,4 +1,5 @@
 #pragma once
+#include "channels/listeners.h"
 #include "platform/scene/scene.h"
 
 namespace gobble {
@@ -14,6 +15,7 @@ class FoodStealer : public Component {
     Ref<SceneObject> stealWarning;   // shown while the stealer is at work
     Ref<SceneObject> leftDoor;       // turns about its own z axis
     Ref<SceneObject> rightDoor;
+    VoidEvent* StealerWarning = nullptr;  // raised as the sign shows, each time the show starts
 
     void OnTriggerEnter(Collider& other) override;
 

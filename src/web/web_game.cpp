@@ -13,6 +13,7 @@
 #include "bot/autoplay.h"
 #include "desktop/demo_scene.h"
 #include "desktop/hud.h"
+#include "desktop/pause_menu.h"
 #include "desktop/renderer.h"
 #include "level/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
@@ -64,6 +65,7 @@ WebGame::WebGame(app::Options options) : options_(std::move(options)) {
 WebGame::~WebGame() {
     if (launch_) launch_->Quit();
     if (launch_ || demoEngine_) engine().SetPointerInput(nullptr);
+    pause_.reset();
     hud_.reset();
     renderer_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
@@ -134,6 +136,7 @@ bool WebGame::Start(std::string& error) {
         autoplay_ =
             std::make_unique<bot::AutoplayPointer>(engine(), Vec2(float(drawW_), float(drawH_)));
     engine().SetPointerInput(autoplay_ ? static_cast<PointerInput*>(autoplay_.get()) : &pointer_);
+    pause_ = std::make_unique<desktop::PauseMenu>(engine(), /*canQuit=*/false);
     last_ = emscripten_get_now();
     return true;
 }
@@ -153,22 +156,44 @@ void WebGame::FitCanvas() {
 }
 
 void WebGame::SetHidden(bool hidden) {
-    if (hidden == paused_ || play_.autoplay) return;
-    paused_ = hidden;
-    if (hidden) pointer_.CancelPress();
-    engine().ApplicationPause(hidden);
-    last_ = emscripten_get_now();
+    if (!hidden || play_.autoplay || !pause_) return;
+    pointer_.CancelPress();
+    pause_->Pause();  // the game's pause bookkeeping runs once however often the tab hides
 }
 
 void WebGame::Frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        const bool key = e.type == SDL_KEYDOWN && !e.key.repeat;
+        const bool escape =
+            key && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p);
+        if (pause_->paused()) {
+            // The menu takes the taps, clicks and keys; the game sees none while paused.
+            auto choice = escape ? desktop::PauseMenu::Choice::Resume
+                                 : pause_->OnEvent(e, Vec2(float(winW_), float(winH_)),
+                                                   Vec2(float(drawW_), float(drawH_)));
+            if (choice == desktop::PauseMenu::Choice::Resume) pause_->Resume();
+            if (choice == desktop::PauseMenu::Choice::Restart) pause_->RestartLevel();
+            if (choice != desktop::PauseMenu::Choice::None) last_ = emscripten_get_now();
+            continue;
+        }
+        if (escape && !play_.autoplay) {
+            pointer_.CancelPress();
+            pause_->Pause();
+            continue;
+        }
         if (!autoplay_) pointer_.HandleEvent(e);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             pointer_.CancelPress();
     }
     FitCanvas();
-    if (paused_) return;
+    if (pause_->paused()) {
+        // Time stands still under the menu.
+        renderer_->Draw(engine(), drawW_, drawH_);
+        hud_->Draw(engine(), drawW_, drawH_);
+        pause_->Draw(*hud_, drawW_, drawH_, "Tap RESUME to play on");
+        return;
+    }
 
     const desktop::PlayOptions& play = play_;
     const bool fixedStep = play.autoplay || play.benchmarkFrames > 0;
@@ -226,7 +251,7 @@ std::string WebGame::Status() {
     if (const SceneObject* runner = bot::AutoplayPointer(en, Vec2(1, 1)).Runner())
         at = runner->transform().position();
     j["runner"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
-    j["paused"] = paused_;
+    j["paused"] = pause_ && pause_->paused();
     j["canvas"] = {winW_, winH_};
     return j.dump();
 }

@@ -18,6 +18,7 @@ typedef void* SDL_GLContext;
 namespace gobble::desktop {
 class Renderer;
 class Hud;
+class PauseMenu;
 }  // namespace gobble::desktop
 namespace gobble::bot {
 class AutoplayPointer;
@@ -52,7 +53,8 @@ public:
     bool Start(std::string& error);
     // One browser frame: events, one engine step, the 3D pass and the HUD.
     void Frame();
-    // The tab was hidden (true) or shown again (false): the game pauses and resumes.
+    // The tab was hidden (true): the game pauses and shows the pause menu, which stays up when
+    // the tab is shown again (false) until the player taps Resume.
     void SetHidden(bool hidden);
     // A JSON line describing the game now (frames, scene, level, score, runner position,
     // whether paused), for the smoke test and for curious players.
@@ -73,9 +75,9 @@ private:
     std::unique_ptr<desktop::Hud> hud_;
     desktop::SdlPointerInput pointer_;
     std::unique_ptr<bot::AutoplayPointer> autoplay_;
+    std::unique_ptr<desktop::PauseMenu> pause_;
     int winW_ = 0, winH_ = 0;    // the canvas in CSS pixels
     int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
-    bool paused_ = false;
     double last_ = 0;       // ms, the previous frame's time
     double gameTime_ = 0;   // s
     double lastAutoClick_ = -10;

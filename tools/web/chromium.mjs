@@ -214,7 +214,8 @@ async function smoke(outDir) {
       fail("the touch drags did not steer the runner both ways");
     await page.screenshot(join(outDir, "steered.png"));
 
-    // Hidden tab: the game pauses; shown again, it goes on.
+    // Hidden tab: the game pauses behind the pause menu, which stays up when the tab is shown
+    // again; a tap on RESUME lets it go on.
     await page.send("Emulation.setFocusEmulationEnabled", { enabled: false });
     await page.eval("Module._gobble_web_set_hidden(1), 0");
     const f0 = (await page.status()).frames;
@@ -222,7 +223,15 @@ async function smoke(outDir) {
     const f1 = (await page.status()).frames;
     if (f1 !== f0 || !(await page.status()).paused) fail(`a hidden game went on (${f0} -> ${f1} frames)`);
     await page.eval("Module._gobble_web_set_hidden(0), 0");
-    await page.waitFor("resume after hiding", (s) => !s.paused && s.frames > f1 + 10, 20);
+    await sleep(500);
+    if ((await page.status()).frames !== f1 || !(await page.status()).paused)
+      fail("the game went on when the tab was shown, without a tap on RESUME");
+    await page.screenshot(join(outDir, "paused.png"));
+    // RESUME's centre on the 1080 x 1920 HUD canvas is (540, 1060) from the bottom-left.
+    await page.touch("touchStart", WIDTH / 2, HEIGHT * (1 - 1060 / 1920));
+    await sleep(50);
+    await page.touch("touchEnd", WIDTH / 2, HEIGHT * (1 - 1060 / 1920));
+    await page.waitFor("resume after a tap on RESUME", (s) => !s.paused && s.frames > f1 + 10, 20);
 
     // Saves live in IndexedDB: after a reload the first launch is not reported again, and the
     // stored level and score are the ones before.

@@ -1,0 +1,161 @@
+#include "desktop/sound_director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/sound_mixer.h"
+#include "hazards/stealing_hands.h"
+#include "runner/player_controller.h"
+
+namespace gobble::desktop {
+namespace {
+
+// Whether `item` now rides on the stealer's hands (anywhere under them).
+bool WithStealer(const SceneObject& item) {
+    for (const Transform* t = item.transform().parent(); t; t = t->parent())
+        if (t->object().GetComponent<StealingHands>()) return true;
+    return false;
+}
+
+bool Holds(const std::vector<Ref<SceneObject>>& list, const Ref<SceneObject>& r) {
+    return std::find(list.begin(), list.end(), r) != list.end();
+}
+
+}  // namespace
+
+template <class E, class T>
+void SoundDirector::Listen(const char* name, void (*fn)(void*, const T&)) {
+    E* channel = engine_.assets().FindAs<E>(name);
+    if (!channel) return;  // content without this channel: that sound never plays
+    channel->AddListener(EventCallback<T>{this, fn});
+    removers_.push_back([channel, fn, this] {
+        channel->RemoveListener(EventCallback<T>{this, fn});
+    });
+}
+
+SoundDirector::SoundDirector(Engine& engine, SoundMixer* mixer) : engine_(engine), mixer_(mixer) {
+    using S = SoundDirector;
+    Listen<IntEvent, int>("ItemCollected", [](void* s, const int&) {
+        static_cast<S*>(s)->Cue(SoundEffect::Pickup);
+        ++static_cast<S*>(s)->pickupsThisFrame_;
+    });
+    Listen<VoidEvent, Void>("StealerWarning", [](void* s, const Void&) {
+        static_cast<S*>(s)->Cue(SoundEffect::StealerWarning);
+    });
+    Listen<StringEvent, std::string>("CorrectSauceCollected", [](void* s, const std::string& v) {
+        static_cast<S*>(s)->Cue(v == "yes" ? SoundEffect::SauceRight : SoundEffect::SauceWrong);
+    });
+    Listen<IntEvent, int>("OpenEaterMouth", [](void* s, const int& k) {
+        static_cast<S*>(s)->Cue(SoundEffect::MouthOpen, 1, k);
+    });
+    Listen<IntEvent, int>("EaterMultiplier", [](void* s, const int& k) {
+        static_cast<S*>(s)->Cue(SoundEffect::Chew, 1, k);
+    });
+    Listen<IntEvent, int>("MultiplierImage", [](void* s, const int& k) {
+        static_cast<S*>(s)->Cue(SoundEffect::Multiplier, MultiplierPitch(k), k);
+    });
+    Listen<VoidEvent, Void>("LevelComplete",
+                            [](void* s, const Void&) { static_cast<S*>(s)->LevelEnded(true); });
+    Listen<VoidEvent, Void>("LevelFailed",
+                            [](void* s, const Void&) { static_cast<S*>(s)->LevelEnded(false); });
+    Listen<VoidEvent, Void>(
+        "GameStarted", [](void* s, const Void&) { static_cast<S*>(s)->music_ = Music::Start; });
+    Listen<SceneObjectEvent, SceneObject*>("ChangeCameraTarget", [](void* s, SceneObject* const&) {
+        static_cast<S*>(s)->finishReached_ = true;
+    });
+}
+
+SoundDirector::~SoundDirector() {
+    for (auto& remove : removers_) remove();
+}
+
+float SoundDirector::PickupPitch(int height) {
+    return std::pow(2.0f, float(std::clamp(height - 1, 0, 24)) / 24.0f);
+}
+
+float SoundDirector::MultiplierPitch(int k) {
+    return std::pow(2.0f, float(std::clamp(k - 1, 0, 12)) * 2.0f / 12.0f);
+}
+
+void SoundDirector::Cue(SoundEffect e, float pitch, int value) {
+    pending_.push_back(SoundCue{engine_.frameCount(), e, pitch, value});
+}
+
+// A level ends once: the finale raises LevelComplete once per share eaten after the final mouth
+// is known, and a runner may touch the bounds more than once.
+void SoundDirector::LevelEnded(bool complete) {
+    if (levelEnded_) return;
+    levelEnded_ = true;
+    Cue(complete ? SoundEffect::LevelComplete : SoundEffect::LevelFailed);
+    music_ = Music::Stop;
+}
+
+void SoundDirector::FindRunner() {
+    runner_.reset();
+    for (const auto& o : engine_.objects()) {
+        if (o->destroyPending()) continue;
+        if (auto* pc = o->GetComponent<PlayerController>()) {
+            runner_ = pc;
+            return;
+        }
+    }
+}
+
+// Items that were on the head after the last frame and are not now went somewhere: to the
+// stealer's hands, to the mouths (after the finish line), or off the pile.
+void SoundDirector::WatchPile() {
+    scratch_.clear();
+    const PlayerController* pc = runner_.get();
+    if (const SceneObject* stack = pc ? pc->stack.get() : nullptr)
+        for (const Transform* t : stack->transform().children())
+            scratch_.emplace_back(&t->object());
+    bool stolen = false, knocked = false;
+    for (const Ref<SceneObject>& item : pile_) {
+        if (Holds(scratch_, item)) continue;
+        const SceneObject* o = item.get();
+        if (o && WithStealer(*o))
+            stolen = true;
+        else if (!finishReached_)
+            knocked = true;
+    }
+    if (stolen) Cue(SoundEffect::Stolen);
+    if (knocked) Cue(SoundEffect::KnockedOff);
+    std::swap(pile_, scratch_);
+    // The pickups of this frame, lowest first: each sounds the height it made.
+    const int height = int(pile_.size());
+    int k = 0;
+    for (SoundCue& c : pending_)
+        if (c.effect == SoundEffect::Pickup) {
+            c.value = std::max(1, height - pickupsThisFrame_ + 1 + k++);
+            c.pitch = PickupPitch(c.value);
+        }
+    pickupsThisFrame_ = 0;
+}
+
+void SoundDirector::EndFrame() {
+    if (engine_.sceneLoadCount() != sceneLoads_ || !runner_) {
+        // A new scene: a new runner and pile; the music waits for the run to begin.
+        const bool changed = engine_.sceneLoadCount() != sceneLoads_;
+        sceneLoads_ = engine_.sceneLoadCount();
+        FindRunner();
+        if (changed) {
+            pile_.clear();
+            finishReached_ = false;
+            levelEnded_ = false;
+            if (mixer_ && music_ != Music::Start) mixer_->SetMusic(false);
+        }
+    }
+    WatchPile();
+    if (mixer_) {
+        if (music_ != Music::Keep) mixer_->SetMusic(music_ == Music::Start);
+        for (const SoundCue& c : pending_) mixer_->Play(c.effect, c.pitch);
+    }
+    music_ = Music::Keep;
+    for (const SoundCue& c : pending_) {
+        log_.push_back(c);
+        if (onCue) onCue(c);
+    }
+    pending_.clear();
+}
+
+}  // namespace gobble::desktop
