@@ -64,6 +64,9 @@ nlohmann::json LastLine(const std::string& out) {
 // Level 1 played by the autoplay through the finale in a window 1.5 times the reference size,
 // so the recorded pixels are scaled down: the replay sees the same drags and ends the same.
 TEST_F(RecordTest, RecordedWindowRunReplaysHeadlessToTheSameSummary) {
+#ifndef GOBBLE_HAS_DESKTOP
+    GTEST_SKIP() << "this build has no desktop player to record";
+#endif
     if (!testing::HaveDisplay() && !testing::HaveXvfb())
         GTEST_SKIP() << "no display and no xvfb-run to open the window on";
     const fs::path recording = dir / "run.txt";
@@ -206,6 +209,9 @@ TEST_F(RecordTest, UnwritableFilesAreRefused) {
         {"play --demo-scene --record " + (dir / "r.txt").string(), "not --demo-scene"},
     };
     for (const Case& c : cases) {
+#ifndef GOBBLE_HAS_DESKTOP
+        if (c.args.rfind("play ", 0) == 0) continue;  // no desktop player in this build
+#endif
         RunResult r = RunGobble(c.args, true, "DISPLAY= WAYLAND_DISPLAY=");
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
