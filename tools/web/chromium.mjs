@@ -286,6 +286,18 @@ async function smoke(outDir) {
       fail(`with level 2 stored the page opened scene ${s.scene}, level ${s.level}`);
     console.log(`tools/web-smoke: with level 2 stored: ${JSON.stringify(s)}`);
     console.log(`tools/web-smoke: console after the reload:\n  ${page.console.join("\n  ")}`);
+
+    // A browser without Web Audio: the game plays silently and says so once.
+    await page.send("Page.addScriptToEvaluateOnNewDocument",
+                    { source: "delete window.AudioContext; delete window.webkitAudioContext;" });
+    await page.markOld();
+    page.console.length = 0;
+    await page.send("Page.reload");
+    s = await page.waitFor("running without Web Audio", (s) => !s.old && s.frames > 30, 90);
+    const silent = page.console.find((l) => l.startsWith("sound: no audio output"));
+    if (s.sound.device || !silent || page.console.some((l) => l.startsWith("exception:")))
+      fail(`without Web Audio: ${JSON.stringify(s)}; console:\n  ${page.console.join("\n  ")}`);
+    console.log(`tools/web-smoke: without Web Audio: ${silent}; ${s.frames} frames`);
   } finally {
     await browser.close();
     server.close();
