@@ -54,9 +54,8 @@ namespace {
 // The same finale in the shipped level 1: its finale area with the eaters it places (animating
 // as their mouths open and eat, whatever eaters the content has), its HUD and camera, with
 // 200 shipped food items put on the runner's head at the finish line. Run from the repository
-// root, where the content folder is. The frames in which an item of mouth 5's share reaches
-// the mouth and hides its shape allocate a little: the engine's deactivation of a subtree
-// gathers it in a vector.
+// root, where the content folder is. Among the frames are those in which items of mouth 5's
+// share reach the mouth and hide their shapes.
 void BM_ShippedFinaleFrame(benchmark::State& state) {
     const std::string root = "content";
     RegisterGameTypes();

@@ -73,8 +73,10 @@ struct PileLevel {
         }
         pointer.Press(Vec2(270, 300));
         // Run until every item is on the pile (or the track ends).
+        testing::AllocationScope collecting;
         for (int frame = 0; frame < 60 * 60 && stack->transform().childCount() < items; ++frame)
             Frame();
+        collectingAllocations = collecting.count();
         ok = stack->transform().childCount() > 0;
         if (!ok) {
             Vec3 at = runner->playerMain->transform().position();
@@ -88,6 +90,7 @@ struct PileLevel {
     }
     std::vector<content::Problem> problems;
     int frames = 0;
+    uint64_t collectingAllocations = 0;  // in the frames that built the pile
 
     // One frame, the finger swaying a little about the middle (a drag starts the run).
     void Frame() {
@@ -106,6 +109,8 @@ void BM_PileLevelFrame(benchmark::State& state) {
     for (auto _ : state) level.Frame();
     state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
     state.counters["pile"] = double(level.stack->transform().childCount());
+    state.counters["allocs_per_pickup"] =
+        double(level.collectingAllocations) / double(std::max(1, int(state.range(0))));
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()) * kDt,
                                                       benchmark::Counter::kIsRate);
 }

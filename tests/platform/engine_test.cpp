@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene/scene.h"
+#include "support/alloc_counter.h"
 
 namespace gobble {
 namespace {
@@ -165,6 +166,91 @@ TEST_F(EngineTest, SequenceDiesWithItsComponent) {
     engine.Step(0.02f);
     engine.Step(0.02f);
     EXPECT_EQ(engine.scheduler().count(), 0u);
+}
+
+TEST_F(EngineTest, StartingSequencesAgainAllocatesNothing) {
+    auto& t = engine.CreateObject("a").AddComponent<Timed>();
+    t.resumedAt.reserve(200);
+    auto round = [&] {
+        t.StartSequence(t.Ticks(0.02f, 2));
+        t.StartSequence(t.Ticks(0.02f, 1));
+        for (int i = 0; i < 4; ++i) engine.Step(0.02f);
+    };
+    round();  // the first round may size the scheduler's lists and its pool of frames
+    testing::AllocationScope scope;
+    for (int i = 0; i < 10; ++i) round();
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(t.resumedAt.size(), 55u);  // 3 + 2 a round: every sequence ran to its end
+    EXPECT_EQ(engine.scheduler().count(), 0u);
+}
+
+// Hides and shows another object whenever its own object is hidden or shown.
+struct Switcher : Component {
+    SceneObject* other = nullptr;
+    void OnEnable() override {
+        if (other) other->SetActive(true);
+    }
+    void OnDisable() override {
+        if (other) other->SetActive(false);
+    }
+};
+
+// a (a1 (a1's switcher of b), a2) and b (b1): hiding a hides b from inside a1's OnDisable.
+class NestedActivationTest : public EngineTest {
+protected:
+    Probe& MakeProbe(const std::string& id, Transform* parent) {
+        Probe& p = engine.CreateObject(id, parent).AddComponent<Probe>();
+        p.id = id;
+        return p;
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
+        a = &MakeProbe("a", nullptr).object();
+        Probe& a1 = MakeProbe("a1", &a->transform());
+        Probe& a2 = MakeProbe("a2", &a->transform());
+        b = &MakeProbe("b", nullptr).object();
+        Probe& b1 = MakeProbe("b1", &b->transform());
+        aTicks = &a2.object().AddComponent<Timed>();
+        bTicks = &b1.object().AddComponent<Timed>();
+        a1.object().AddComponent<Switcher>().other = b;
+        engine.Step(0.02f);
+        log.clear();
+    }
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    Timed* aTicks = nullptr;
+    Timed* bTicks = nullptr;
+};
+
+TEST_F(NestedActivationTest, AHookThatHidesAnotherSubtreeHidesItWholeInTheMiddleOfItsOwn) {
+    aTicks->StartSequence(aTicks->Ticks(0.02f, 100));
+    bTicks->StartSequence(bTicks->Ticks(0.02f, 100));
+    a->SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnDisable", "a1.OnDisable", "b.OnDisable",
+                                             "b1.OnDisable", "a2.OnDisable"}));
+    EXPECT_FALSE(b->activeSelf());
+    for (int i = 0; i < 3; ++i) engine.Step(0.02f);
+    EXPECT_EQ(aTicks->resumedAt.size(), 1u);  // both stopped at their first wait
+    EXPECT_EQ(bTicks->resumedAt.size(), 1u);
+    EXPECT_EQ(engine.scheduler().count(), 0u);
+
+    log.clear();
+    a->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnEnable", "a1.OnEnable", "b.OnEnable",
+                                             "b1.OnEnable", "a2.OnEnable"}));
+}
+
+TEST_F(NestedActivationTest, HidingAndShowingSubtreesAgainAllocatesNothing) {
+    a->SetActive(false);  // the first time may size the engine's buffers
+    a->SetActive(true);
+    log.reserve(log.size() + 200);
+    testing::AllocationScope scope;
+    for (int i = 0; i < 10; ++i) {
+        a->SetActive(false);
+        a->SetActive(true);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_TRUE(b->activeSelf());
 }
 
 TEST(TransformTest, ReparentKeepsWorldPose) {

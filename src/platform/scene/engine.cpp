@@ -31,6 +31,8 @@ Engine::Engine(Services services, uint64_t seed) : services_(services), random_(
     updateList_.reserve(1024);
     startQueue_.reserve(256);
     startLater_.reserve(64);
+    deactivating_.reserve(64);
+    activating_.reserve(64);
 }
 
 Engine::~Engine() { DestroyAllNow(); }
@@ -292,24 +294,41 @@ void Engine::ActivateSubtree(SceneObject& o) {
     // Components of an open batch wake when it closes; the others wake now.
     for (size_t i = 0; i < o.components_.size(); ++i)
         if (!o.components_[i]->batched_) Wake(*o.components_[i]);
-    std::vector<Transform*> children = o.transform().children();
-    for (Transform* t : children)
-        if (t->object().activeSelf_) ActivateSubtree(t->object());
+    // The children as they were before the hooks ran, copied to the end of a buffer kept
+    // between calls; the calls below copy theirs after them and give the room back.
+    std::vector<Transform*>& children = activating_;
+    const size_t first = children.size();
+    const std::vector<Transform*>& now = o.transform().children();
+    children.insert(children.end(), now.begin(), now.end());
+    const size_t end = children.size();
+    for (size_t i = first; i < end; ++i)
+        if (children[i]->object().activeSelf_) ActivateSubtree(children[i]->object());
+    children.resize(first);
 }
 
 void Engine::DeactivateSubtree(SceneObject& o) {
     // Every OnDisable first, then the sequences stop: one that an OnDisable starts on a
-    // component already disabled stops too.
-    std::vector<SceneObject*> gone{&o};
-    for (size_t i = 0; i < gone.size(); ++i)
+    // component already disabled stops too. The subtree is gathered at the end of a buffer
+    // kept between calls (no allocation once it is big enough); a hook that deactivates
+    // another subtree gathers that one after it and gives the room back before returning.
+    std::vector<SceneObject*>& gone = deactivating_;
+    const size_t first = gone.size();
+    gone.push_back(&o);
+    for (size_t i = first; i < gone.size(); ++i)
         for (Transform* t : gone[i]->transform().children())
             if (t->object().activeSelf_) gone.push_back(&t->object());
-    for (SceneObject* s : gone)
+    const size_t end = gone.size();
+    for (size_t k = first; k < end; ++k) {
+        SceneObject* s = gone[k];
         for (size_t i = 0; i < s->components_.size(); ++i) Kill(*s->components_[i]);
-    for (SceneObject* s : gone)
+    }
+    for (size_t k = first; k < end; ++k) {
+        SceneObject* s = gone[k];
         if (!s->activeInHierarchy())
             for (size_t i = 0; i < s->components_.size(); ++i)
                 scheduler_.StopAll(*s->components_[i]);
+    }
+    gone.resize(first);
 }
 
 void Engine::RemoveComponentNow(Component& c) {

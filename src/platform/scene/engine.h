@@ -159,6 +159,8 @@ private:
     // on an inactive object joins when it becomes live).
     std::vector<Component*> startQueue_;
     std::vector<Component*> startLater_;  // passed by during a Start pass
+    std::vector<SceneObject*> deactivating_;  // subtrees being deactivated, innermost last
+    std::vector<Transform*> activating_;       // children of the objects being activated
     uint64_t created_ = 0;
     bool updateListHoles_ = false;
     int batchDepth_ = 0;
