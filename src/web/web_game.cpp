@@ -15,6 +15,7 @@
 #include "desktop/hud.h"
 #include "desktop/pause_menu.h"
 #include "desktop/renderer.h"
+#include "desktop/sound_system.h"
 #include "level/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "web/local_storage_store.h"
@@ -31,6 +32,27 @@ EM_JS(void, MakeConsoleFolder, (const char* dir, const char* file), {
 });
 
 constexpr const char* kConsoleDir = "/console";
+
+// The player's sound choice, kept beside the saves but outside the game's own preferences
+// (whose keys start with "gobble-run/"): "1" muted, anything else not.
+EM_JS(int, LoadMuted, (), {
+    try { return localStorage.getItem("gobble-run-player/muted") === "1" ? 1 : 0; }
+    catch (e) { return 0; }
+});
+EM_JS(void, StoreMuted, (int muted), {
+    try { localStorage.setItem("gobble-run-player/muted", muted ? "1" : "0"); }
+    catch (e) { console.warn("gobble: the sound choice could not be stored: " + e); }
+});
+// Tells the page's sound button the state to show.
+EM_JS(void, ShowMuted, (int muted), {
+    if (Module.gobbleShowMuted) Module.gobbleShowMuted(muted);
+});
+// The sample rate of SDL's Web Audio context once the browser lets it play (after the first
+// tap, click or key), else 0.
+EM_JS(int, RunningAudioRate, (), {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    return ctx && ctx.state === "running" ? ctx.sampleRate : 0;
+});
 
 }  // namespace
 
@@ -66,6 +88,7 @@ WebGame::~WebGame() {
     if (launch_) launch_->Quit();
     if (launch_ || demoEngine_) engine().SetPointerInput(nullptr);
     pause_.reset();
+    sound_.reset();
     hud_.reset();
     renderer_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
@@ -137,6 +160,18 @@ bool WebGame::Start(std::string& error) {
             std::make_unique<bot::AutoplayPointer>(engine(), Vec2(float(drawW_), float(drawH_)));
     engine().SetPointerInput(autoplay_ ? static_cast<PointerInput*>(autoplay_.get()) : &pointer_);
     pause_ = std::make_unique<desktop::PauseMenu>(engine(), /*canQuit=*/false);
+
+    // Sound as on the desktop. The browser keeps the audio context suspended until the player
+    // first taps, clicks or presses a key (the page resumes it then); until that the queue
+    // simply stays full. A browser without Web Audio plays silently.
+    desktop::SoundOptions so;
+    so.mute = options_.play.mute || LoadMuted() != 0;
+    so.verbose = options_.play.verbose;
+    sound_ = std::make_unique<desktop::SoundSystem>(engine(), so);
+    if (!sound_->hasDevice())
+        std::printf("sound: no audio output in this browser (%s); playing without sound\n",
+                    SDL_GetError());
+    ShowMuted(sound_->muted());
     last_ = emscripten_get_now();
     return true;
 }
@@ -158,7 +193,20 @@ void WebGame::FitCanvas() {
 void WebGame::SetHidden(bool hidden) {
     if (!hidden || play_.autoplay || !pause_) return;
     pointer_.CancelPress();
-    pause_->Pause();  // the game's pause bookkeeping runs once however often the tab hides
+    SetPaused(true);  // the game's pause bookkeeping runs once however often the tab hides
+}
+
+void WebGame::SetPaused(bool paused) {
+    if (paused) pause_->Pause();
+    else pause_->Resume();
+    if (sound_) sound_->SetPaused(paused);
+}
+
+void WebGame::ToggleMute() {
+    if (!sound_) return;
+    sound_->ToggleMute();
+    StoreMuted(sound_->muted());
+    ShowMuted(sound_->muted());
 }
 
 void WebGame::Frame() {
@@ -167,19 +215,26 @@ void WebGame::Frame() {
         const bool key = e.type == SDL_KEYDOWN && !e.key.repeat;
         const bool escape =
             key && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p);
+        if (key && e.key.keysym.sym == SDLK_m) {
+            ToggleMute();
+            continue;
+        }
         if (pause_->paused()) {
             // The menu takes the taps, clicks and keys; the game sees none while paused.
             auto choice = escape ? desktop::PauseMenu::Choice::Resume
                                  : pause_->OnEvent(e, Vec2(float(winW_), float(winH_)),
                                                    Vec2(float(drawW_), float(drawH_)));
-            if (choice == desktop::PauseMenu::Choice::Resume) pause_->Resume();
-            if (choice == desktop::PauseMenu::Choice::Restart) pause_->RestartLevel();
+            if (choice == desktop::PauseMenu::Choice::Resume) SetPaused(false);
+            if (choice == desktop::PauseMenu::Choice::Restart) {
+                pause_->RestartLevel();
+                sound_->SetPaused(false);
+            }
             if (choice != desktop::PauseMenu::Choice::None) last_ = emscripten_get_now();
             continue;
         }
         if (escape && !play_.autoplay) {
             pointer_.CancelPress();
-            pause_->Pause();
+            SetPaused(true);
             continue;
         }
         if (!autoplay_) pointer_.HandleEvent(e);
@@ -191,7 +246,9 @@ void WebGame::Frame() {
         // Time stands still under the menu.
         renderer_->Draw(engine(), drawW_, drawH_);
         hud_->Draw(engine(), drawW_, drawH_);
-        pause_->Draw(*hud_, drawW_, drawH_, "Tap RESUME to play on");
+        pause_->Draw(*hud_, drawW_, drawH_,
+                     std::string("Tap RESUME to play on    M: sound ") +
+                         (sound_->muted() ? "off" : "on"));
         return;
     }
 
@@ -212,7 +269,15 @@ void WebGame::Frame() {
     const int warmup = 10;
     double s0 = emscripten_get_now();
     engine().Step(dt);
+    sound_->EndFrame();
     gameTime_ += dt;
+    if (!soundStarted_ && sound_->hasDevice()) {
+        if (int rate = RunningAudioRate()) {
+            soundStarted_ = true;
+            std::printf("sound: started (Web Audio at %d Hz%s)\n", rate,
+                        sound_->muted() ? ", muted" : "");
+        }
+    }
     double s1 = emscripten_get_now();
     const int dw = drawW_, dh = drawH_;
     renderer_->Draw(engine(), dw, dh);
@@ -252,6 +317,9 @@ std::string WebGame::Status() {
         at = runner->transform().position();
     j["runner"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
     j["paused"] = pause_ && pause_->paused();
+    j["sound"] = {{"device", sound_ && sound_->hasDevice()},
+                  {"started", soundStarted_},
+                  {"muted", sound_ && sound_->muted()}};
     j["canvas"] = {winW_, winH_};
     return j.dump();
 }

@@ -19,6 +19,7 @@ namespace gobble::desktop {
 class Renderer;
 class Hud;
 class PauseMenu;
+class SoundSystem;
 }  // namespace gobble::desktop
 namespace gobble::bot {
 class AutoplayPointer;
@@ -59,9 +60,13 @@ public:
     // A JSON line describing the game now (frames, scene, level, score, runner position,
     // whether paused), for the smoke test and for curious players.
     std::string Status();
+    // The M key and the page's sound button: mutes or unmutes and keeps the choice in
+    // localStorage (the page's counterpart of the desktop's player-settings.json).
+    void ToggleMute();
 
 private:
     void FitCanvas();
+    void SetPaused(bool paused);  // the pause menu opens or closes; the sound follows
     Engine& engine();
 
     app::Options options_;
@@ -76,6 +81,8 @@ private:
     desktop::SdlPointerInput pointer_;
     std::unique_ptr<bot::AutoplayPointer> autoplay_;
     std::unique_ptr<desktop::PauseMenu> pause_;
+    std::unique_ptr<desktop::SoundSystem> sound_;
+    bool soundStarted_ = false;  // the page's audio context has been seen running
     int winW_ = 0, winH_ = 0;    // the canvas in CSS pixels
     int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
     double last_ = 0;       // ms, the previous frame's time

@@ -44,6 +44,10 @@ EMSCRIPTEN_KEEPALIVE void gobble_web_set_hidden(int hidden) {
     if (g_game) g_game->SetHidden(hidden != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void gobble_web_toggle_mute() {
+    if (g_game) g_game->ToggleMute();
+}
+
 EMSCRIPTEN_KEEPALIVE void gobble_web_quit() {
     if (!g_game) return;
     emscripten_cancel_main_loop();

@@ -174,6 +174,13 @@ class Page {
                      { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
   }
 
+  // A key press and release (the key's name, its code and its Windows key code).
+  async key(key, code, keyCode) {
+    for (const type of ["keyDown", "keyUp"])
+      await this.send("Input.dispatchKeyEvent",
+                      { type, key, code, windowsVirtualKeyCode: keyCode, text: type === "keyDown" ? key : undefined });
+  }
+
   // A finger drag from (x0, y) sideways by dx CSS pixels in `steps` moves, one per frame or so.
   async drag(x0, y, dx, steps) {
     await this.touch("touchStart", x0, y);
@@ -214,6 +221,19 @@ async function smoke(outDir) {
       fail("the touch drags did not steer the runner both ways");
     await page.screenshot(join(outDir, "steered.png"));
 
+    // Sound: the browser lets the audio context play after those touches; the game says so on
+    // the console. M mutes, and the choice is kept in localStorage.
+    s = await page.waitFor("sound started after the first touches", (s) => s.sound.started, 10);
+    const started = page.console.find((l) => l.startsWith("sound: started"));
+    if (!started) fail(`no "sound: started" line on the console:\n  ${page.console.join("\n  ")}`);
+    const broken = page.console.filter((l) => l.startsWith("exception:") || /audio/i.test(l) && !l.startsWith("sound: started"));
+    if (broken.length) fail(`the sound path complained:\n  ${broken.join("\n  ")}`);
+    await page.key("m", "KeyM", 77);
+    s = await page.waitFor("muted by the M key", (s) => s.sound.muted, 10);
+    if ((await page.eval('localStorage.getItem("gobble-run-player/muted")')) !== "1")
+      fail("the M key's choice was not kept in localStorage");
+    console.log(`tools/web-smoke: ${started}; M muted it: ${JSON.stringify(s.sound)}`);
+
     // Hidden tab: the game pauses behind the pause menu, which stays up when the tab is shown
     // again; a tap on RESUME lets it go on.
     await page.send("Emulation.setFocusEmulationEnabled", { enabled: false });
@@ -252,6 +272,7 @@ async function smoke(outDir) {
       fail(`no "Session:2:Started" line after the reload:\n  ${page.console.join("\n  ")}`);
     if (s.level !== before.level || s.score !== before.score || s.scene !== before.scene)
       fail(`after a reload level/score/scene changed: ${JSON.stringify(before)} -> ${JSON.stringify(s)}`);
+    if (!s.sound.muted) fail("after a reload the sound was on again though M had muted it");
     console.log(`tools/web-smoke: after a reload: ${JSON.stringify(s)}`);
 
     // A stored level is where the next visit starts: with level 2 stored (as finishing level 1
@@ -265,6 +286,18 @@ async function smoke(outDir) {
       fail(`with level 2 stored the page opened scene ${s.scene}, level ${s.level}`);
     console.log(`tools/web-smoke: with level 2 stored: ${JSON.stringify(s)}`);
     console.log(`tools/web-smoke: console after the reload:\n  ${page.console.join("\n  ")}`);
+
+    // A browser without Web Audio: the game plays silently and says so once.
+    await page.send("Page.addScriptToEvaluateOnNewDocument",
+                    { source: "delete window.AudioContext; delete window.webkitAudioContext;" });
+    await page.markOld();
+    page.console.length = 0;
+    await page.send("Page.reload");
+    s = await page.waitFor("running without Web Audio", (s) => !s.old && s.frames > 30, 90);
+    const silent = page.console.find((l) => l.startsWith("sound: no audio output"));
+    if (s.sound.device || !silent || page.console.some((l) => l.startsWith("exception:")))
+      fail(`without Web Audio: ${JSON.stringify(s)}; console:\n  ${page.console.join("\n  ")}`);
+    console.log(`tools/web-smoke: without Web Audio: ${silent}; ${s.frames} frames`);
   } finally {
     await browser.close();
     server.close();
