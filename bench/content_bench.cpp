@@ -79,7 +79,10 @@ void BM_TearDownScene(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     fs::remove_all(root);
 }
-BENCHMARK(BM_TearDownScene)->RangeMultiplier(4)->Range(256, 8192)->Complexity()
+BENCHMARK(BM_TearDownScene)
+    ->RangeMultiplier(4)
+    ->Range(256, 8192)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OpenAndBuildScene)

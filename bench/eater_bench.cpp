@@ -36,7 +36,8 @@ void BM_FiveEatersChewing(benchmark::State& state) {
         strokes += jaw->GetBlendShapeWeight(0) != before;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(allocations) / double(std::max<uint64_t>(frames, 1));
+    state.counters["allocs_per_frame"] =
+        double(allocations) / double(std::max<uint64_t>(frames, 1));
     // The share of frames in which the jaw moved: the eaters were chewing all along.
     state.counters["jaw_moving"] = double(strokes) / double(std::max<uint64_t>(frames, 1));
 }

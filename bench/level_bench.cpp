@@ -5,8 +5,9 @@
 //
 // The level is the first level with its food replaced by `items` food items in a line along
 // the track, every 0.45 units from z = 2 (closer
-// for more than 222, so that all fit on the track); a finger held near the middle of the screen, swaying a
-// little, runs the runner through all of them. Each benchmark frame is one 1/60 s step once the pile is built.
+// for more than 222, so that all fit on the track); a finger held near the middle of the screen,
+// swaying a little, runs the runner through all of them. Each benchmark frame is one 1/60 s step
+// once the pile is built.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -55,8 +56,8 @@ struct PileLevel {
         engine->Step(kDt);
         const float spacing = std::min(0.45f, 100.0f / float(items));
         for (int i = 0; i < items; ++i) {
-            SceneObject* item = content->Instantiate(*engine, "food_item", &food->transform(),
-                                                     problems);
+            SceneObject* item =
+                content->Instantiate(*engine, "food_item", &food->transform(), problems);
             if (!item) return;
             // Running: one line the runner goes through. Waiting: five lanes, a unit apart.
             item->transform().SetPosition(run ? Vec3(0, 0.5f, 2 + spacing * float(i))
@@ -80,13 +81,14 @@ struct PileLevel {
         ok = stack->transform().childCount() > 0;
         if (!ok) {
             Vec3 at = runner->playerMain->transform().position();
-            std::fprintf(stderr, "pile level: nothing was collected; runner at %g %g %g, %zu objects\n",
+            std::fprintf(stderr,
+                         "pile level: nothing was collected; runner at %g %g %g, %zu objects\n",
                          at.x, at.y, at.z, engine->objects().size());
         }
     }
     ~PileLevel() {
-        if (!ok && !problems.empty()) std::fprintf(stderr, "pile level: %s\n",
-                                                   problems.front().ToString().c_str());
+        if (!ok && !problems.empty())
+            std::fprintf(stderr, "pile level: %s\n", problems.front().ToString().c_str());
     }
     std::vector<content::Problem> problems;
     int frames = 0;
@@ -111,11 +113,17 @@ void BM_PileLevelFrame(benchmark::State& state) {
     state.counters["pile"] = double(level.stack->transform().childCount());
     state.counters["allocs_per_pickup"] =
         double(level.collectingAllocations) / double(std::max(1, int(state.range(0))));
-    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()) * kDt,
-                                                      benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(state.iterations()) * kDt, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PileLevelFrame)->ArgName("items")->Arg(50)->Arg(200)->Arg(500)
-    ->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(3)
+BENCHMARK(BM_PileLevelFrame)
+    ->ArgName("items")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 // Food waiting on the track: each item spins and pulses, nothing else happens.
@@ -129,8 +137,12 @@ void BM_IdleFoodFrame(benchmark::State& state) {
     for (auto _ : state) level.engine->Step(kDt);
     state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
 }
-BENCHMARK(BM_IdleFoodFrame)->ArgName("items")->Arg(500)
-    ->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3)
+BENCHMARK(BM_IdleFoodFrame)
+    ->ArgName("items")
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 // The yardstick: a bare Bullet world with the level's colliders as they are once the pile is
@@ -172,7 +184,8 @@ void BM_BareBulletSameColliders(benchmark::State& state) {
         auto b = std::make_unique<btRigidBody>(info);
         Vec3 p = t.position() + t.rotation() * (c->center * t.lossyScale());
         Quat q = t.rotation();
-        b->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+        b->setWorldTransform(
+            btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
         int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
         if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         b->setCollisionFlags(flags);
@@ -199,8 +212,12 @@ void BM_BareBulletSameColliders(benchmark::State& state) {
     state.counters["colliders"] = double(bodies.size());
     state.counters["carried"] = double(carried.size());
 }
-BENCHMARK(BM_BareBulletSameColliders)->ArgName("items")->Arg(200)
-    ->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(3)
+BENCHMARK(BM_BareBulletSameColliders)
+    ->ArgName("items")
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_root;                  // the copy
+fs::path g_root;                   // the copy
 std::vector<std::string> g_files;  // its .json files, relative, sorted
 
 std::string Slurp(const fs::path& p) {

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<content::Json> doc = content::ParseJson(text, "physics.json", problems);
     if (!doc) return 0;
     bool bad = false;
-    PhysicsSettings s = ReadPhysicsSettings(
-        *doc, [&](const std::string&, const std::string&) { bad = true; });
+    PhysicsSettings s =
+        ReadPhysicsSettings(*doc, [&](const std::string&, const std::string&) { bad = true; });
     // The text form agrees.
     std::vector<std::string> errors;
     PhysicsSettings again = ParsePhysicsSettings(text, "physics.json", errors);

@@ -81,8 +81,7 @@ void AddContent(CLI::App* app, Options& o) {
 }
 
 void AddScene(CLI::App* app, Options& o, const std::string& description) {
-    AddNumber<int>(app, "--scene", o.scene, 0, 1000, "a scene index (0 or more)", "N",
-                   description);
+    AddNumber<int>(app, "--scene", o.scene, 0, 1000, "a scene index (0 or more)", "N", description);
 }
 
 const char* kExitCodes =
@@ -119,10 +118,9 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                 size_t x = s.find('x');
                 int w = 0, h = 0;
                 if (x == std::string::npos || !ParseNumber(s.substr(0, x), w) ||
-                    !ParseNumber(s.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 ||
-                    h > 16384)
-                    throw CLI::ValidationError("--size wants WxH with each side 64 to 16384, not \"" +
-                                               s + "\"");
+                    !ParseNumber(s.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+                    throw CLI::ValidationError(
+                        "--size wants WxH with each side 64 to 16384, not \"" + s + "\"");
                 o.play.width = w;
                 o.play.height = h;
             },
@@ -152,12 +150,14 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
     play->add_flag("--verbose", o.play.verbose,
                    "note a missing audio device; log each sound effect");
-    play->footer(std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
-                             "steer.\nKeys: Esc or P pause, M sound on/off, F11 full screen, Enter presses the shown\n"
-                             "NEXT LEVEL or TRY AGAIN. The save (prefs.db, analytics.jsonl, and the\n"
-                             "sound choice in player-settings.json) is kept in --data-dir, else\n"
-                             "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
-                 kExitCodes);
+    play->footer(
+        std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
+                    "steer.\nKeys: Esc or P pause, M sound on/off, F11 full screen, Enter presses "
+                    "the shown\n"
+                    "NEXT LEVEL or TRY AGAIN. The save (prefs.db, analytics.jsonl, and the\n"
+                    "sound choice in player-settings.json) is kept in --data-dir, else\n"
+                    "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
+        kExitCodes);
 
     CLI::App* sim = app->add_subcommand("simulate", "run headless and print a JSON summary");
     standard(sim);
@@ -217,10 +217,14 @@ std::string HelpText(Command command) {
     Options o;
     std::unique_ptr<CLI::App> app = BuildApp(o);
     switch (command) {
-        case Command::Play: return app->get_subcommand("play")->help("gobble");
-        case Command::Simulate: return app->get_subcommand("simulate")->help("gobble");
-        case Command::Validate: return app->get_subcommand("validate")->help("gobble");
-        default: return app->help();
+        case Command::Play:
+            return app->get_subcommand("play")->help("gobble");
+        case Command::Simulate:
+            return app->get_subcommand("simulate")->help("gobble");
+        case Command::Validate:
+            return app->get_subcommand("validate")->help("gobble");
+        default:
+            return app->help();
     }
 }
 
@@ -262,9 +266,8 @@ ParseResult Parse(const std::vector<std::string>& given) {
         for (char& c : message)
             if (c == '\n') c = ' ';
         // "--frames: 1 required N missing" -> "--frames needs a value (N)"
-        if (size_t r = message.find(": 1 required "); r != std::string::npos &&
-                                                     message.size() > 8 &&
-                                                     message.ends_with(" missing"))
+        if (size_t r = message.find(": 1 required ");
+            r != std::string::npos && message.size() > 8 && message.ends_with(" missing"))
             message = message.substr(0, r) + " needs a value (" +
                       message.substr(r + 13, message.size() - 8 - (r + 13)) + ")";
         if (size_t r = message.find(": At Most 1 required but received"); r != std::string::npos)

@@ -9,10 +9,10 @@ namespace gobble::app {
 // What the process exits with. Scripts depend on these: tools/play falls back to a headless
 // run on kExitNoDisplay only.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;     // something went wrong while running
-inline constexpr int kExitUsage = 2;       // bad arguments or bad content
-inline constexpr int kExitNoDisplay = 3;   // `play`: no display to open a window on
-inline constexpr int kExitBusy = 4;        // another gobble is running on the same data dir
+inline constexpr int kExitFailure = 1;    // something went wrong while running
+inline constexpr int kExitUsage = 2;      // bad arguments or bad content
+inline constexpr int kExitNoDisplay = 3;  // `play`: no display to open a window on
+inline constexpr int kExitBusy = 4;       // another gobble is running on the same data dir
 
 enum class Command { Play, Simulate, Validate, Help, Version };
 

@@ -42,7 +42,8 @@ std::filesystem::path FindContent(const Options& o) {
 
 ScratchDir::ScratchDir(const std::string& prefix) {
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
     if (!ec && ::mkdtemp(pattern.data())) path_ = pattern;
 }
 

@@ -20,7 +20,7 @@ namespace gobble::app {
 // What a launch of the game needs, in the order it needs it: the data directory, the stored
 // preferences, analytics, the clock, the content and an engine that builds scenes from it.
 class Launch {
-public:
+  public:
     Launch();
     virtual ~Launch();
     // Opens the services and the content. Returns 0, or the exit code after printing why not.
@@ -37,14 +37,14 @@ public:
     Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
-protected:
+  protected:
     // The preference store and the analytics reporter Prepare opens in the data directory
     // (prefs.db and analytics.jsonl); the browser build keeps them its own way.
     virtual std::unique_ptr<PreferenceStore> OpenPrefs(const std::filesystem::path& dataDir);
     virtual std::unique_ptr<AnalyticsReporter> OpenAnalytics(const std::filesystem::path& dataDir,
                                                              Clock& clock);
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<Clock> clock_;
@@ -60,14 +60,14 @@ private:
 // A fresh private folder under the system's temporary folder, removed with everything in it
 // when this goes: the data directory of runs that must not touch a player's save.
 class ScratchDir {
-public:
+  public:
     explicit ScratchDir(const std::string& prefix);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::filesystem::path& path() const { return path_; }  // empty if it could not be made
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -26,8 +26,7 @@ std::vector<std::string> Wrap(const std::string& text, size_t width) {
 
 }  // namespace
 
-void BuildLoadErrorScene(Engine& engine, int index,
-                         const std::vector<content::Problem>& problems) {
+void BuildLoadErrorScene(Engine& engine, int index, const std::vector<content::Problem>& problems) {
     SceneObject& screen = engine.CreateObject("Load error");
     Camera& camera = screen.AddComponent<Camera>();
     camera.background = Color{0.18f, 0.07f, 0.08f, 1};
@@ -35,7 +34,8 @@ void BuildLoadErrorScene(Engine& engine, int index,
     // Lines from the top of the 1080 x 1920 canvas down.
     float y = 1700;
     auto line = [&](const std::string& text, float size, Color color) {
-        UiText& t = engine.CreateObject("Load error line", &screen.transform()).AddComponent<UiText>();
+        UiText& t =
+            engine.CreateObject("Load error line", &screen.transform()).AddComponent<UiText>();
         t.text = text;
         t.fontSize = size;
         t.color = color;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "app/launch.h"
@@ -66,8 +66,7 @@ int Simulate(const Options& given) {
     if (!launch.Start(o.scene)) return 2;
     if (trace) trace->FlushOutside("load");
 
-    long frames = o.frames ? *o.frames
-                           : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
+    long frames = o.frames ? *o.frames : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
     const float dt = float(o.dt);
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
     for (long i = 0; i < frames; ++i) {
@@ -122,8 +121,8 @@ int Validate(const Options& o) {
     fs::path root;
     std::error_code ec;
     if (!o.contentDir && !files.empty())
-        root = content::FindContentRoot(fs::is_directory(o.files[0], ec) ? fs::path(o.files[0]) / "-"
-                                                                         : files[0]);
+        root = content::FindContentRoot(
+            fs::is_directory(o.files[0], ec) ? fs::path(o.files[0]) / "-" : files[0]);
     if (root.empty() || !fs::is_regular_file(root / "scenes.json", ec)) root = FindContent(o);
     std::vector<content::Problem> problems = content::ValidateFiles(root, files);
     content::PrintProblems(stdout, problems);

@@ -4,11 +4,11 @@
 // proportional to the sideways distance. While the pile on the runner's head would meet a
 // hazard's reach in the next few units, it steers instead for the nearest sideways position
 // clear of every such reach, when the track has one. It only reads the scene.
+#include <vector>
+
 #include "bot/hazard_map.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
-
-#include <vector>
 
 namespace gobble::bot {
 

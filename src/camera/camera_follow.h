@@ -12,13 +12,13 @@ class PlayerController;
 // items. At the finish it follows the pile's top item; when the feeding reaches its final mouth
 // it aims at the fourth mouth, then turns to face it and swings slowly from side to side.
 class CameraFollow : public Component {
-public:
-    Ref<Transform> target;     // the runner's trigger object; later the top item, then mouth 4
-    float smoothSpeedX = 0;    // follow rates per second, per axis
+  public:
+    Ref<Transform> target;   // the runner's trigger object; later the top item, then mouth 4
+    float smoothSpeedX = 0;  // follow rates per second, per axis
     float smoothSpeedY = 0;
     float smoothSpeedZ = 0;
-    Vec3 offset{0, 0, 0};      // from the target (x, y) and from the rig (z)
-    float movementHeight = 0;  // extra height per item once the pile is taller than ten
+    Vec3 offset{0, 0, 0};        // from the target (x, y) and from the rig (z)
+    float movementHeight = 0;    // extra height per item once the pile is taller than ten
     float movementDistance = 0;  // extra pull-back per item, likewise
     Ref<PlayerController> playerController;  // its mouth4 is the final target
     Ref<CollectItem> collectItem;            // found on the target when the camera starts
@@ -39,7 +39,7 @@ public:
 
     static void Describe(TypeInfo<CameraFollow>& t);
 
-private:
+  private:
     Sequence LevelEnded();
     Sequence DcreaseSmoothSpeedY();
     void Follow(const Transform& t, float dt);

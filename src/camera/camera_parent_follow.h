@@ -7,7 +7,7 @@ namespace gobble {
 // own x and y move only by `offset`.x and `offset`.y times that rate's fraction every frame,
 // so a rig with zero x and y offsets holds its height and side.
 class CameraParentFollow : public Component {
-public:
+  public:
     Ref<Transform> target;  // the runner; the pile's top item from the finish on
     float smoothSpeed = 0;  // follow rate per second
     Vec3 offset{0, 0, 0};

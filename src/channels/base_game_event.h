@@ -40,7 +40,7 @@ struct EventCallback {
 
 template <class T>
 class BaseGameEvent : public Asset {
-public:
+  public:
     using Payload = T;
     using Callback = EventCallback<T>;
     using List = std::vector<Callback>;
@@ -75,7 +75,7 @@ public:
 
     size_t listenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     // The list to change: itself, or during a raise a copy, the raised one kept until the
     // outermost raise of this channel ends (copy on write).
     List& Writable() {
@@ -95,7 +95,7 @@ class Sprite;
 using Dictionary = std::unordered_map<std::string, std::any>;
 
 class VoidEvent : public BaseGameEvent<Void> {
-public:
+  public:
     using BaseGameEvent<Void>::Raise;
     void Raise() { BaseGameEvent<Void>::Raise(Void{}); }
 };

@@ -9,7 +9,7 @@ namespace gobble {
 // listener is never called.
 template <class T, class E, class R>
 class BaseGameEventListener : public Component {
-public:
+  public:
     E* gameEvent = nullptr;
     R response;
 
@@ -29,7 +29,7 @@ public:
 
     void OnEventRaised(const T& value) { response.Invoke(value); }
 
-private:
+  private:
     E* subscribed_ = nullptr;  // the channel this listener is on, while enabled
     static void Forward(void* self, const T& value) {
         static_cast<BaseGameEventListener*>(self)->OnEventRaised(value);

@@ -8,7 +8,7 @@
 namespace gobble {
 
 class IntEventTimer : public Component {
-public:
+  public:
     IntEvent* gameEvent = nullptr;
     int value = 0;
     float at = 0;
@@ -17,7 +17,7 @@ public:
     void Update(float dt) override;
     static void Describe(TypeInfo<IntEventTimer>& t);
 
-private:
+  private:
     double elapsed_ = 0;
     double next_ = -1;  // below 0 until the first frame
 };

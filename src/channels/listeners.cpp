@@ -5,8 +5,8 @@
 namespace gobble {
 
 void RegisterChannelTypes(Registry& r) {
-#define GOBBLE_REGISTER_KIND(Name)                      \
-    r.RegisterAsset<Name##Event>(#Name "Event");        \
+#define GOBBLE_REGISTER_KIND(Name)               \
+    r.RegisterAsset<Name##Event>(#Name "Event"); \
     r.Register<Name##Listener>(#Name "Listener");
     GOBBLE_REGISTER_KIND(Void)
     GOBBLE_REGISTER_KIND(Bool)

@@ -6,18 +6,17 @@
 
 namespace gobble {
 
-#define GOBBLE_CHANNEL_KIND(Name, Payload)                                                  \
-    using Name##Response = ResponseList;                                                    \
-    class Name##Listener                                                                    \
-        : public BaseGameEventListener<Payload, Name##Event, Name##Response> {              \
-    public:                                                                                 \
-        static void Describe(TypeInfo<Name##Listener>& t) {                                 \
-            t.Field("gameEvent",                                                            \
-                    static_cast<Name##Event* Name##Listener::*>(&Name##Listener::gameEvent)); \
-            t.Field("response",                                                             \
-                    static_cast<ResponseList Name##Listener::*>(&Name##Listener::response)); \
-            t.Relays("gameEvent", "response");                                              \
-        }                                                                                   \
+#define GOBBLE_CHANNEL_KIND(Name, Payload)                                                      \
+    using Name##Response = ResponseList;                                                        \
+    class Name##Listener : public BaseGameEventListener<Payload, Name##Event, Name##Response> { \
+      public:                                                                                   \
+        static void Describe(TypeInfo<Name##Listener>& t) {                                     \
+            t.Field("gameEvent",                                                                \
+                    static_cast<Name##Event * Name##Listener::*>(&Name##Listener::gameEvent));  \
+            t.Field("response",                                                                 \
+                    static_cast<ResponseList Name##Listener::*>(&Name##Listener::response));    \
+            t.Relays("gameEvent", "response");                                                  \
+        }                                                                                       \
     };
 
 GOBBLE_CHANNEL_KIND(Void, Void)

@@ -11,7 +11,7 @@ class PlayerController;
 // inside an S-bend, ends the run at the finish line and fails the level at the bounds of the
 // play area.
 class CollectItem : public Component {
-public:
+  public:
     Ref<PlayerController> playerController;
     SceneObjectEvent* ChangeCameraTarget = nullptr;  // the top item, at the finish line
     bool finishLineReached = false;                  // the finish line acts once

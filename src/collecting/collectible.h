@@ -9,7 +9,7 @@ namespace gobble {
 // the pile, handing hazard contacts to its Unhinge. At a mouth it hides once it has sunk to
 // the mouth's height.
 class Collectible : public Component {
-public:
+  public:
     // Which track shape is shown: the first true one wins; none true draws one at random.
     bool fruitON = false;
     bool fruit1ON = false;
@@ -63,7 +63,7 @@ public:
 
     static void Describe(TypeInfo<Collectible>& t);
 
-private:
+  private:
     void Show(const Ref<SceneObject>& trackShape, const Ref<SceneObject>& stackShape);
 };
 

@@ -11,11 +11,11 @@ namespace gobble {
 // and names the sauce ("Sauce1" for the first picture, "Sauce2", "Sauce3"). Told the verdict,
 // it swaps the request for a well-done or a not-good picture, which throbs and goes 2.5 s later.
 class SauceImage : public Component {
-public:
+  public:
     std::vector<Ref<SceneObject>> sauceImages;  // inactive at start, in sauce order
     StringEvent* NameOfActiveSauce = nullptr;
-    Ref<SceneObject> wellDoneImage;  // inactive at start
-    Ref<SceneObject> notGoodImage;   // inactive at start
+    Ref<SceneObject> wellDoneImage;     // inactive at start
+    Ref<SceneObject> notGoodImage;      // inactive at start
     Ref<SceneObject> activeSauceImage;  // the request shown; none until a sauce is drawn
 
     void ActivateSauceImage();
@@ -23,7 +23,7 @@ public:
 
     static void Describe(TypeInfo<SauceImage>& t);
 
-private:
+  private:
     Sequence DisableImage(Ref<SceneObject> image);
 };
 

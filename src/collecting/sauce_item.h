@@ -8,7 +8,7 @@ namespace gobble {
 // knocked off, stolen and fed like food, without the food's haptic pulse. At a mouth the
 // applied sauce hides once it has sunk to the mouth's height.
 class SauceItem : public Component {
-public:
+  public:
     Ref<SceneObject> sauceBottle;   // the shape on the track
     Ref<SceneObject> appliedSauce;  // the shape on the pile, inactive until pickup
     bool isUnhinged = false;        // being knocked off, or knocked off
@@ -26,7 +26,7 @@ public:
 
     static void Describe(TypeInfo<SauceItem>& t);
 
-private:
+  private:
     Sequence StackAnimation(Ref<SceneObject> item1, Ref<SceneObject> item2);
 };
 

@@ -6,7 +6,7 @@ namespace gobble {
 
 // A zone on the track: the runner's first entry asks the HUD to draw a sauce.
 class SauceTrigger : public Component {
-public:
+  public:
     VoidEvent* ActivateSauceImage = nullptr;
     bool imageIsActivated = false;  // the request is made once
 

@@ -23,8 +23,8 @@ bool Frustum::Sees(const Mat4& model) const {
     for (const Vec4& p : planes_) {
         const Vec3 n(p);
         // The cube's reach toward the plane's normal: half its extent along each axis is 1.
-        const float reach = std::abs(glm::dot(n, a)) + std::abs(glm::dot(n, b)) +
-                            std::abs(glm::dot(n, c));
+        const float reach =
+            std::abs(glm::dot(n, a)) + std::abs(glm::dot(n, b)) + std::abs(glm::dot(n, c));
         if (glm::dot(n, centre) + p.w < -reach) return false;
     }
     return true;
@@ -37,8 +37,8 @@ DetailChooser::DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int 
 
 bool DetailChooser::Coarse(const Mat4& model) const {
     // The cube spans up to 2 x its longest axis; the mesh inside it about half of that.
-    const float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                   glm::length(Vec3(model[2]))});
+    const float extent = std::max(
+        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     const float distance = glm::length(Vec3(model[3]) - camera_);
     return extent * pixelsAtUnitDistance_ < kCoarseBelowPixels * distance;
 }

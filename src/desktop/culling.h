@@ -8,25 +8,25 @@
 namespace gobble::desktop {
 
 class Frustum {
-public:
+  public:
     // The view volume of a clip-space matrix (projection x view, OpenGL clip conventions).
     explicit Frustum(const Mat4& viewProj);
     // False when the model-space cube from -1 to 1 under `model` is wholly outside.
     bool Sees(const Mat4& model) const;
 
-private:
+  private:
     Vec4 planes_[6];  // inside where dot(xyz, p) + w >= 0
 };
 
 // Levels of detail: an item whose mesh cube spans fewer than kCoarseBelowPixels on screen at its
 // distance is drawn with the coarse mesh; there the difference is below a pixel or two.
 class DetailChooser {
-public:
+  public:
     static constexpr float kCoarseBelowPixels = 40;
     DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels);
     bool Coarse(const Mat4& model) const;
 
-private:
+  private:
     Vec3 camera_;
     float pixelsAtUnitDistance_;
 };

@@ -316,7 +316,9 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options) {
     pauseImage.label = "II";
     auto& button = pause.AddComponent<UiButton>();
     static const OperationInfo toggle{
-        "Toggle", ArgKind::None, typeid(void),
+        "Toggle",
+        ArgKind::None,
+        typeid(void),
         [](Component& c, const void*) { static_cast<DemoRunner&>(c).Toggle(); },
         {}};
     ResponseBinding binding;

@@ -12,7 +12,7 @@ namespace gobble::desktop {
 
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
-    int count = 0;  // indices
+    int count = 0;                 // indices
     const GpuMesh* coarse = this;  // the lighter level of detail (itself unless one is made)
     std::unique_ptr<GpuMesh> coarseOwned;
     GpuMesh() = default;

@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include "desktop/gl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
+#include "desktop/gl.h"
 #include "desktop/gl_util.h"
 
 namespace gobble::desktop {

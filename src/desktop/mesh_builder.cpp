@@ -19,8 +19,12 @@ struct ProfilePoint {
 // The coarse level of detail (items far or small on screen, the shadow map) halves the
 // segments around the axis and the rings along it.
 thread_local bool gCoarse = false;
-int Segments() { return gCoarse ? kSegments / 2 : kSegments; }
-int Steps(int fine) { return gCoarse ? std::max(fine / 2, 2) : fine; }
+int Segments() {
+    return gCoarse ? kSegments / 2 : kSegments;
+}
+int Steps(int fine) {
+    return gCoarse ? std::max(fine / 2, 2) : fine;
+}
 
 void Lathe(MeshData& m, const std::vector<ProfilePoint>& strip) {
     const int segments = Segments();

@@ -10,8 +10,8 @@ namespace gobble::desktop {
 
 namespace {
 // Tags of what a level is made of; the finale stands beyond the finish line.
-constexpr const char* kLevelTags[] = {"Player",          "Collectibles", "FinishLine", "SBend",
-                                      "Obstacles",       "BottomObstacles", "StealingHands"};
+constexpr const char* kLevelTags[] = {"Player",    "Collectibles",    "FinishLine",   "SBend",
+                                      "Obstacles", "BottomObstacles", "StealingHands"};
 constexpr float kMargin = 6;
 constexpr float kBeyondFinish = 30;
 constexpr float kFieldOfView = 8;  // narrow: nearly an orthographic view

@@ -2,7 +2,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include "desktop/gl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +10,13 @@
 #include <vector>
 
 #include "bot/autoplay.h"
-#include "desktop/overview.h"
 #include "desktop/desktop.h"
+#include "desktop/gl.h"
 #include "desktop/hud.h"
+#include "desktop/overview.h"
 #include "desktop/pause_menu.h"
-#include "desktop/pointer_recorder.h"
 #include "desktop/pointer_input.h"
+#include "desktop/pointer_recorder.h"
 #include "desktop/renderer.h"
 #include "desktop/sound_system.h"
 

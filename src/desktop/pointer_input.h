@@ -2,8 +2,8 @@
 // The primary pointer from SDL: the mouse's left button, or the first finger on a touch screen
 // (whichever began first; the other is ignored until it ends). Positions are drawable pixels
 // with the origin at the bottom-left corner: SDL reports the mouse in window points, which on a
-// HiDPI screen are fewer than the pixels drawn, and fingers as fractions of the window. A press that the HUD takes (a button) is not seen by the
-// game at all: no hold, no movement, no release.
+// HiDPI screen are fewer than the pixels drawn, and fingers as fractions of the window. A press
+// that the HUD takes (a button) is not seen by the game at all: no hold, no movement, no release.
 #include <cstdint>
 #include <functional>
 

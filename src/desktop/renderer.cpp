@@ -1,7 +1,5 @@
 #include "desktop/renderer.h"
 
-#include "desktop/gl.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "desktop/culling.h"
+#include "desktop/gl.h"
 #include "desktop/gl_util.h"
 #include "desktop/gpu_mesh.h"
 #include "desktop/mesh_builder.h"
@@ -246,8 +245,8 @@ void Renderer::CollectParts(const Transform& transform, const MeshRenderer& mesh
         const Mesh* gpu = MeshFor(part.shape, part.size, yScale);
         Mat4 model = glm::scale(glm::translate(base * part.local, part.offset), part.size);
         if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
-        items_.push_back({model, part.color, gpu, part.castShadows || mesh.castShadows,
-                          part.receiveShadows});
+        items_.push_back(
+            {model, part.color, gpu, part.castShadows || mesh.castShadows, part.receiveShadows});
     }
 }
 

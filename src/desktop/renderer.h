@@ -1,8 +1,8 @@
 #pragma once
 // The 3D pass: one lit shader (directional light, hemisphere ambient, a shadow map for the
 // meshes that cast shadows, distance fog), procedural meshes built once per shape and drawn
-// instanced, skinned meshes blended from their morph targets (morph_meshes.h). It reads the scene and never writes it. Needs a current
-// OpenGL 3.3 core context.
+// instanced, skinned meshes blended from their morph targets (morph_meshes.h). It reads the scene
+// and never writes it. Needs a current OpenGL 3.3 core context.
 #include <map>
 #include <memory>
 #include <string>
@@ -57,8 +57,8 @@ class Renderer {
     void Collect(const Engine& engine);
     void CollectParts(const Transform& transform, const MeshRenderer& mesh);
     // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
-    void Batch(std::vector<size_t>& order, std::vector<Run>& runs,
-               const std::vector<char>& coarse, bool allCoarse = false);
+    void Batch(std::vector<size_t>& order, std::vector<Run>& runs, const std::vector<char>& coarse,
+               bool allCoarse = false);
     void DrawRuns(const std::vector<Run>& runs);
 
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;

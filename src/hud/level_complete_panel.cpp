@@ -10,8 +10,10 @@ namespace gobble {
 void LevelCompletePanel::Show() {
     const ScoreText* score = scoreText.get();
     const ScoreMultiplierImage* display = score ? score->scoreMultiplierImage.get() : nullptr;
-    if (UiText* label = points.get()) label->SetText(std::to_string(score ? score->scoreInThisLevel : 0));
-    if (UiText* label = multiplier.get()) label->SetText(std::to_string(display ? display->multiplier : 0));
+    if (UiText* label = points.get())
+        label->SetText(std::to_string(score ? score->scoreInThisLevel : 0));
+    if (UiText* label = multiplier.get())
+        label->SetText(std::to_string(display ? display->multiplier : 0));
     object().SetActive(true);
 }
 

@@ -9,7 +9,7 @@ class ScoreText;
 // The panel shown when the level is complete: the level's points (after the multiplier bonus)
 // and the multiplier reached, read from the score when the panel is shown.
 class LevelCompletePanel : public Component {
-public:
+  public:
     Ref<ScoreText> scoreText;
     Ref<UiText> points;      // shows the level's points
     Ref<UiText> multiplier;  // shows the multiplier reached
@@ -23,7 +23,7 @@ public:
 // Shows the first of its hidden children, so that a quick run of events (pickups) each gets
 // its own pop-up while earlier ones are still playing.
 class ShowNextHidden : public Component {
-public:
+  public:
     void ShowNext();
     static void Describe(TypeInfo<ShowNextHidden>& t);
 };

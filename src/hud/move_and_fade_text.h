@@ -7,7 +7,7 @@ namespace gobble {
 // A HUD image that, every time it is shown, floats up and fades out over 2 s, then hides
 // itself and goes back to where it started, ready for the next showing.
 class MoveAndFadeText : public Component {
-public:
+  public:
     Vec3 startPosition{0, 0, 0};  // the object's world position before any float moved it
     Color color{1, 1, 1, 1};      // the image's colour; its alpha is rewritten while fading
 

@@ -8,7 +8,7 @@ namespace gobble {
 // the score's final bonus uses. Images are only ever shown here, so over a finale they light up
 // one after another.
 class ScoreMultiplierImage : public Component {
-public:
+  public:
     Ref<SceneObject> image1X;
     Ref<SceneObject> image2X;
     Ref<SceneObject> image3X;

@@ -19,8 +19,8 @@ constexpr float kPunchSeconds = 0.5f;
 // Sums and products of scores stay in range: a score at the limit stays there instead of
 // wrapping round to a negative total.
 int Clamped(int64_t v) {
-    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace

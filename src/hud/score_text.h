@@ -10,11 +10,11 @@ class ScoreMultiplierImage;
 // change so that it carries over between levels and launches. At the finish the points gained
 // in this level are multiplied by the multiplier the display reached.
 class ScoreText : public Component {
-public:
-    int score = 0;                        // the total, read from the store before the first frame
-    int scoreInThisLevel = 0;             // points gained since this level's scene was loaded
-    Ref<SceneObject> scoreTextObject;     // the label's object, which punches on every change
-    Ref<UiText> text;                     // shows `score`
+  public:
+    int score = 0;                     // the total, read from the store before the first frame
+    int scoreInThisLevel = 0;          // points gained since this level's scene was loaded
+    Ref<SceneObject> scoreTextObject;  // the label's object, which punches on every change
+    Ref<UiText> text;                  // shows `score`
     Ref<ScoreMultiplierImage> scoreMultiplierImage;  // its multiplier makes the final bonus
 
     void Start() override;

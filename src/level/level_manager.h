@@ -14,7 +14,7 @@ namespace gobble {
 // Scene 0 is the start scene, scenes 1 to 3 are played once, scenes 4 to totalScenes over and
 // over. The level number grows by one with every completed level and never wraps.
 class LevelManager : public Component {
-public:
+  public:
     // ---- set in the scene ----
     int totalScenes = 0;  // index of the last level scene
     StringEvent* LevelNumberString = nullptr;
@@ -52,7 +52,7 @@ public:
 
     static void Describe(TypeInfo<LevelManager>& t);
 
-private:
+  private:
     void TrackTime();
     Sequence TrackTimeSequence();
     std::string ProgressionName() const;

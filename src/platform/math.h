@@ -23,7 +23,9 @@ namespace math {
 inline constexpr float kDegToRad = 0.017453292519943295f;
 inline constexpr float kRadToDeg = 57.29577951308232f;
 
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 // Rotation of `degrees` about `axis` (normalised here).
 Quat AngleAxis(float degrees, Vec3 axis);

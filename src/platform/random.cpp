@@ -18,7 +18,9 @@ void Random::Seed(uint64_t seed) {
     s_[3] = uint32_t(b >> 32);
 }
 
-static inline uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+static inline uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint32_t Random::NextU32() {
     uint32_t result = Rotl(s_[1] * 5, 7) * 9;

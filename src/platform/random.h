@@ -6,7 +6,7 @@ namespace gobble {
 // Seeded, platform-independent random source (xoshiro128**), so that the same seed gives the
 // same run everywhere.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
@@ -15,7 +15,7 @@ public:
     // Uniform int in the half-open range [min, max); returns min when max <= min.
     int Range(int min, int max);
 
-private:
+  private:
     uint32_t s_[4];
 };
 

@@ -13,7 +13,7 @@ namespace gobble {
 // Persistent int and string values by key. Values set but not saved may be lost when the game
 // is killed; saved ones never are.
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
     virtual int GetInt(const std::string& key, int defaultValue) = 0;
     virtual void SetInt(const std::string& key, int value) = 0;
@@ -27,7 +27,7 @@ enum class ProgressionStatus { Start, Complete, Fail };
 const char* ToString(ProgressionStatus status);
 
 class AnalyticsReporter {
-public:
+  public:
     virtual ~AnalyticsReporter() = default;
     virtual void ProgressionEvent(ProgressionStatus status, const std::string& progression,
                                   int score) = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class Haptics {
-public:
+  public:
     virtual ~Haptics() = default;
     virtual void Init() = 0;
     virtual void Pop() = 0;  // a short pop pulse
@@ -43,7 +43,7 @@ public:
 
 // Whole seconds since 1970-01-01 00:00 UTC, truncated toward zero.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual int32_t NowUtcSeconds() = 0;
 };
@@ -57,7 +57,7 @@ struct PointerState {
 };
 
 class PointerInput {
-public:
+  public:
     virtual ~PointerInput() = default;
     // Called once per frame, at the start of the frame.
     virtual PointerState Sample() = 0;
@@ -66,7 +66,7 @@ public:
 // ---- Forms for tests and headless runs ----
 
 class MemoryPreferenceStore : public PreferenceStore {
-public:
+  public:
     int GetInt(const std::string& key, int defaultValue) override;
     void SetInt(const std::string& key, int value) override;
     std::string GetString(const std::string& key, const std::string& defaultValue) override;
@@ -78,13 +78,13 @@ public:
     MemoryPreferenceStore SavedCopy() const;
     int saveCount = 0;
 
-private:
+  private:
     std::map<std::string, int> ints_, savedInts_;
     std::map<std::string, std::string> strings_, savedStrings_;
 };
 
 class RecordingAnalytics : public AnalyticsReporter {
-public:
+  public:
     struct Event {
         bool progression = false;
         ProgressionStatus status = ProgressionStatus::Start;
@@ -99,7 +99,7 @@ public:
 };
 
 class RecordingHaptics : public Haptics {
-public:
+  public:
     void Init() override { ++inits; }
     void Pop() override { ++pops; }
     int inits = 0;
@@ -107,7 +107,7 @@ public:
 };
 
 class FakeClock : public Clock {
-public:
+  public:
     explicit FakeClock(int32_t now = 1'700'000'000) : now(now) {}
     int32_t NowUtcSeconds() override { return now; }
     int32_t now;
@@ -116,11 +116,17 @@ public:
 // A pointer driven by the test or by a script: set `state` before each step. The
 // release flag is cleared after one sample.
 class ScriptedPointer : public PointerInput {
-public:
+  public:
     PointerState Sample() override;
-    void Press(Vec2 at) { state.held = true; state.position = at; }
+    void Press(Vec2 at) {
+        state.held = true;
+        state.position = at;
+    }
     void MoveTo(Vec2 at) { state.position = at; }
-    void Release() { state.held = false; state.releasedThisFrame = true; }
+    void Release() {
+        state.held = false;
+        state.releasedThisFrame = true;
+    }
     PointerState state;
 };
 

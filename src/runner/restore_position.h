@@ -6,7 +6,7 @@ namespace gobble {
 // Pulls a swayed item of the pile back toward its parent's vertical axis and its starting
 // rotation, overshooting a little each time (the wobble). Higher items return faster.
 class RestorePosition : public Component {
-public:
+  public:
     float wiggliness = 0;                // share of the last restoring move carried into the next
     float restorePositionIntensity = 0;  // base speed of the return, local units per second
     float restoreRotationIntensity = 0;  // rate of the return to the starting rotation

@@ -8,7 +8,7 @@ namespace gobble {
 // The link of one item of the pile to its neighbours, bottom to top. Added to every item when
 // it joins the pile.
 class StackItem final : public Component {
-public:
+  public:
     Ref<SceneObject> itemBelowMe;  // empty for the bottom item
     Ref<SceneObject> itemAboveMe;  // empty for the top item
 

@@ -6,7 +6,7 @@ namespace gobble {
 
 // Makes an item thrown off the pile tumble until it is destroyed.
 class FallOff : public Component {
-public:
+  public:
     Ref<RigidBody> rb;  // the item's rigid body, found before the first frame
 
     void Start() override;

@@ -13,7 +13,7 @@ class RigidBody;
 // pile closes over the gap. On the bottom item it also runs the finale: the pile is shared out
 // to the five mouths, each share sent to its eater and eaten (unhinge_finale.cpp).
 class Unhinge : public Component {
-public:
+  public:
     Ref<PlayerController> playerController;  // the runner this item's pile sits on
     float fallOffThreshold = 0;              // scale of the sway allowance
     float thresholdSensitivity = 1;          // exponent applied to the item's height
@@ -41,7 +41,7 @@ public:
 
     static void Describe(TypeInfo<Unhinge>& t);
 
-private:
+  private:
     void UnhingeCore(SceneObject& item, Vec3 playerVelocity);
     void UnhingeBelowCore(SceneObject& item, Vec3 playerVelocity);
     void StealingFoodCore(SceneObject& item, SceneObject* stolenStack);

@@ -33,13 +33,12 @@ constexpr float kSinkDepth = 8.0f;
 constexpr float kSinkSeconds = 12.0f;
 constexpr float kCompleteWait = 6.0f;
 
-constexpr Ref<SceneObject> PlayerController::* kMouthPoints[kMouths] = {
+constexpr Ref<SceneObject> PlayerController::*kMouthPoints[kMouths] = {
     &PlayerController::mouth1, &PlayerController::mouth2, &PlayerController::mouth3,
     &PlayerController::mouth4, &PlayerController::mouth5};
-constexpr Ref<SceneObject> PlayerController::* kMouthStacks[kMouths] = {
-    &PlayerController::mouth1Stack, &PlayerController::mouth2Stack,
-    &PlayerController::mouth3Stack, &PlayerController::mouth4Stack,
-    &PlayerController::mouth5Stack};
+constexpr Ref<SceneObject> PlayerController::*kMouthStacks[kMouths] = {
+    &PlayerController::mouth1Stack, &PlayerController::mouth2Stack, &PlayerController::mouth3Stack,
+    &PlayerController::mouth4Stack, &PlayerController::mouth5Stack};
 
 // Mouth k's point and anchor (k from 1 to 5); nullptr when the scene left them out.
 SceneObject* MouthPoint(const PlayerController& runner, int k) {
@@ -147,8 +146,11 @@ void Unhinge::FoodMouthCore(SceneObject& item, SceneObject& mouthStack) {
     t.SetLocalScale(Vec3(1));
     t.SetRotation(math::Identity());
     // Over the anchor, at the height it had: only x and z move.
-    tween::MoveTo(item, Vec3(0), {.duration = kSlideSeconds, .ease = Ease::linear, .local = true,
-                                  .axes = uint8_t(tween::kX | tween::kZ)});
+    tween::MoveTo(item, Vec3(0),
+                  {.duration = kSlideSeconds,
+                   .ease = Ease::linear,
+                   .local = true,
+                   .axes = uint8_t(tween::kX | tween::kZ)});
     // The neighbours close around the item; its own links stay, so the walk goes on upward.
     if (auto* link = item.GetComponent<StackItem>()) link->CloseTheBrokenLink();
 }

@@ -18,7 +18,8 @@ EM_JS(char*, ReadItems, (const char* prefix), {
     try {
         for (var i = 0; i < localStorage.length; ++i) {
             var k = localStorage.key(i);
-            if (k !== null && k.startsWith(p)) items[k.substring(p.length)] = localStorage.getItem(k);
+            if (k != = null && k.startsWith(p))
+                items[k.substring(p.length)] = localStorage.getItem(k);
         }
     } catch (e) {
         return 0;
@@ -88,13 +89,17 @@ std::string LocalStoragePreferenceStore::GetString(const std::string& key,
     return std::get<std::string>(it->second);
 }
 
-void LocalStoragePreferenceStore::SetInt(const std::string& key, int value) { Set(key, value); }
+void LocalStoragePreferenceStore::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
 
 void LocalStoragePreferenceStore::SetString(const std::string& key, const std::string& value) {
     Set(key, value);
 }
 
-bool LocalStoragePreferenceStore::HasKey(const std::string& key) { return values_.count(key) > 0; }
+bool LocalStoragePreferenceStore::HasKey(const std::string& key) {
+    return values_.count(key) > 0;
+}
 
 void LocalStoragePreferenceStore::Set(const std::string& key, Value value) {
     values_[key] = std::move(value);

@@ -18,7 +18,7 @@ namespace gobble::web {
 // goes to the console and values are kept in memory only (a full store keeps the changes pending
 // for the next Save).
 class LocalStoragePreferenceStore : public PreferenceStore {
-public:
+  public:
     static constexpr const char* kPrefix = "gobble-run/";
 
     LocalStoragePreferenceStore();
@@ -30,7 +30,7 @@ public:
     bool HasKey(const std::string& key) override;
     void Save() override;
 
-private:
+  private:
     using Value = std::variant<int, std::string>;
     void Set(const std::string& key, Value value);
 

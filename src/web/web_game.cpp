@@ -27,8 +27,14 @@ namespace {
 // line JsonlAnalytics writes (and flushes) appears in the browser console.
 EM_JS(void, MakeConsoleFolder, (const char* dir, const char* file), {
     var d = UTF8ToString(dir);
-    try { FS.mkdir(d); } catch (e) {}
-    try { FS.symlink("/dev/stdout", d + "/" + UTF8ToString(file)); } catch (e) {}
+    try {
+        FS.mkdir(d);
+    } catch (e) {
+    }
+    try {
+        FS.symlink("/dev/stdout", d + "/" + UTF8ToString(file));
+    } catch (e) {
+    }
 });
 
 constexpr const char* kConsoleDir = "/console";
@@ -36,12 +42,18 @@ constexpr const char* kConsoleDir = "/console";
 // The player's sound choice, kept beside the saves but outside the game's own preferences
 // (whose keys start with "gobble-run/"): "1" muted, anything else not.
 EM_JS(int, LoadMuted, (), {
-    try { return localStorage.getItem("gobble-run-player/muted") === "1" ? 1 : 0; }
-    catch (e) { return 0; }
+    try {
+        return localStorage.getItem("gobble-run-player/muted") == = "1" ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
 });
 EM_JS(void, StoreMuted, (int muted), {
-    try { localStorage.setItem("gobble-run-player/muted", muted ? "1" : "0"); }
-    catch (e) { console.warn("gobble: the sound choice could not be stored: " + e); }
+    try {
+        localStorage.setItem("gobble-run-player/muted", muted ? "1" : "0");
+    } catch (e) {
+        console.warn("gobble: the sound choice could not be stored: " + e);
+    }
 });
 // Tells the page's sound button the state to show.
 EM_JS(void, ShowMuted, (int muted), {
@@ -51,7 +63,7 @@ EM_JS(void, ShowMuted, (int muted), {
 // tap, click or key), else 0.
 EM_JS(int, RunningAudioRate, (), {
     var ctx = Module.SDL2 && Module.SDL2.audioContext;
-    return ctx && ctx.state === "running" ? ctx.sampleRate : 0;
+    return ctx && ctx.state == = "running" ? ctx.sampleRate : 0;
 });
 
 }  // namespace
@@ -98,7 +110,9 @@ WebGame::~WebGame() {
     SDL_Quit();
 }
 
-Engine& WebGame::engine() { return launch_ ? launch_->engine() : *demoEngine_; }
+Engine& WebGame::engine() {
+    return launch_ ? launch_->engine() : *demoEngine_;
+}
 
 bool WebGame::Start(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
@@ -197,8 +211,10 @@ void WebGame::SetHidden(bool hidden) {
 }
 
 void WebGame::SetPaused(bool paused) {
-    if (paused) pause_->Pause();
-    else pause_->Resume();
+    if (paused)
+        pause_->Pause();
+    else
+        pause_->Resume();
     if (sound_) sound_->SetPaused(paused);
 }
 
@@ -213,8 +229,7 @@ void WebGame::Frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         const bool key = e.type == SDL_KEYDOWN && !e.key.repeat;
-        const bool escape =
-            key && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p);
+        const bool escape = key && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p);
         if (key && e.key.keysym.sym == SDLK_m) {
             ToggleMute();
             continue;
@@ -246,9 +261,9 @@ void WebGame::Frame() {
         // Time stands still under the menu.
         renderer_->Draw(engine(), drawW_, drawH_);
         hud_->Draw(engine(), drawW_, drawH_);
-        pause_->Draw(*hud_, drawW_, drawH_,
-                     std::string("Tap RESUME to play on    M: sound ") +
-                         (sound_->muted() ? "off" : "on"));
+        pause_->Draw(
+            *hud_, drawW_, drawH_,
+            std::string("Tap RESUME to play on    M: sound ") + (sound_->muted() ? "off" : "on"));
         return;
     }
 

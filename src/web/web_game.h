@@ -39,14 +39,14 @@ bool ParseWebArgs(const std::vector<std::string>& args, app::Options& out, std::
 
 // The launch of a browser session: preferences in localStorage, analytics lines on the console.
 class WebLaunch : public app::Launch {
-protected:
+  protected:
     std::unique_ptr<PreferenceStore> OpenPrefs(const std::filesystem::path& dataDir) override;
     std::unique_ptr<AnalyticsReporter> OpenAnalytics(const std::filesystem::path& dataDir,
                                                      Clock& clock) override;
 };
 
 class WebGame {
-public:
+  public:
     explicit WebGame(app::Options options);
     ~WebGame();
     // Opens the canvas's GL context, the services and the first scene. False (with `error`)
@@ -64,7 +64,7 @@ public:
     // localStorage (the page's counterpart of the desktop's player-settings.json).
     void ToggleMute();
 
-private:
+  private:
     void FitCanvas();
     void SetPaused(bool paused);  // the pause menu opens or closes; the sound follows
     Engine& engine();
@@ -85,8 +85,8 @@ private:
     bool soundStarted_ = false;  // the page's audio context has been seen running
     int winW_ = 0, winH_ = 0;    // the canvas in CSS pixels
     int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
-    double last_ = 0;       // ms, the previous frame's time
-    double gameTime_ = 0;   // s
+    double last_ = 0;            // ms, the previous frame's time
+    double gameTime_ = 0;        // s
     double lastAutoClick_ = -10;
     long frames_ = 0;
     double benchStart_ = 0, stepMs_ = 0, drawMs_ = 0;

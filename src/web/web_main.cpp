@@ -16,7 +16,9 @@ gobble::app::Options g_options;
 gobble::web::WebGame* g_game = nullptr;
 std::string g_status;
 
-void Frame() { g_game->Frame(); }
+void Frame() {
+    g_game->Frame();
+}
 
 // Tells the page that the game could not start, with the reason.
 EM_JS(void, ShowFailure, (const char* reason), {

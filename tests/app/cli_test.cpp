@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/cli.h"
+
+#include <gtest/gtest.h>
 
 namespace gobble::app {
 namespace {
@@ -8,9 +8,14 @@ namespace {
 TEST(CliTest, ParsesSimulateOptionsInBothSpellings) {
     for (bool joined : {false, true}) {
         std::vector<std::string> args = {"simulate"};
-        for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"--scene", "1"}, {"--frames", "120"}, {"--dt", "0.02"}, {"--input", "README.md"},
-                 {"--data-dir", "d"}, {"--seed", "9"}, {"--content", "content"}}) {
+        for (auto [name, value] :
+             std::vector<std::pair<std::string, std::string>>{{"--scene", "1"},
+                                                              {"--frames", "120"},
+                                                              {"--dt", "0.02"},
+                                                              {"--input", "README.md"},
+                                                              {"--data-dir", "d"},
+                                                              {"--seed", "9"},
+                                                              {"--content", "content"}}) {
             if (joined) {
                 args.push_back(name + "=" + value);
             } else {
@@ -33,10 +38,24 @@ TEST(CliTest, ParsesSimulateOptionsInBothSpellings) {
 
 TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
     for (bool named : {true, false}) {
-        std::vector<std::string> args = {"--scene", "1", "--size", "720x1280", "--autoplay",
-                                         "--screenshot", "shots", "--exit-after=2.5",
-                                         "--benchmark-frames", "300", "--demo-scene", "--pile",
-                                         "200", "--content", "c", "--data-dir", "d", "--overview"};
+        std::vector<std::string> args = {"--scene",
+                                         "1",
+                                         "--size",
+                                         "720x1280",
+                                         "--autoplay",
+                                         "--screenshot",
+                                         "shots",
+                                         "--exit-after=2.5",
+                                         "--benchmark-frames",
+                                         "300",
+                                         "--demo-scene",
+                                         "--pile",
+                                         "200",
+                                         "--content",
+                                         "c",
+                                         "--data-dir",
+                                         "d",
+                                         "--overview"};
         if (named) args.insert(args.begin(), "play");
         auto r = Parse(args);
         ASSERT_TRUE(r.options) << r.error;
@@ -109,7 +128,9 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         ASSERT_FALSE(r.options) << shown;
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << shown << "-> " << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
-        std::string command = c.args[0] == "jump" ? "" : c.args[0][0] == '-' ? " play" : " " + c.args[0];
+        std::string command = c.args[0] == "jump"   ? ""
+                              : c.args[0][0] == '-' ? " play"
+                                                    : " " + c.args[0];
         EXPECT_NE(r.error.find("(see 'gobble" + command + " --help')"), std::string::npos)
             << r.error;
     }

@@ -1,10 +1,11 @@
 // One game per data dir: a second launch on a data dir in use says so and exits with its own code.
+#include "platform/storage/instance_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/cli.h"
-#include "platform/storage/instance_lock.h"
 #include "platform/temp_dir.h"
 #include "support/run_gobble.h"
 

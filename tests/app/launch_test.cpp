@@ -1,5 +1,7 @@
 // How launches count sessions, where they keep their save, and how they end, run through the
 // real executable and the app's own launch.
+#include "app/launch.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "app/launch.h"
 #include "game_types.h"
 #include "platform/render/render.h"
 #include "platform/storage/sqlite_preference_store.h"
@@ -25,7 +26,7 @@ using testing::RunGobble;
 using testing::RunWindowed;
 
 class LaunchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("gobble-launch-" + std::to_string(::getpid()) + "-" +
@@ -155,8 +156,7 @@ TEST_F(LaunchTest, InstalledLayoutFindsItsContentFromAnyFolder) {
 
 // A level that fails to load is shown as its problems and the way out, not as an empty sky.
 TEST_F(LaunchTest, LevelThatFailsToLoadShowsItsProblems) {
-    fs::copy(fs::path(GOBBLE_SOURCE_DIR) / "content", dir / "content",
-             fs::copy_options::recursive);
+    fs::copy(fs::path(GOBBLE_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
     fs::path level = dir / "content" / "scenes" / "level_01.json";
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(level));
     doc["objects"][0]["name"] = 5;
@@ -172,8 +172,7 @@ TEST_F(LaunchTest, LevelThatFailsToLoadShowsItsProblems) {
     ASSERT_TRUE(launch.Start(0));  // the start scene, which goes on to level 1
     for (int i = 0; i < 5; ++i) launch.engine().Step(1.0f / 60);
     std::string terminal = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(terminal.find("level_01.json: /objects/0/name: expected a string"),
-              std::string::npos)
+    EXPECT_NE(terminal.find("level_01.json: /objects/0/name: expected a string"), std::string::npos)
         << terminal;
 
     std::string shown;

@@ -43,7 +43,7 @@ int CountNamed(const std::vector<nlohmann::json>& events, const std::string& nam
 }
 
 class SimulateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("gobble-simulate-" + std::to_string(::getpid()) + "-" +
@@ -87,8 +87,10 @@ TEST_F(SimulateTest, SecondLaunchResumesTheStoredLevelAndSessionsAreCounted) {
 }
 
 TEST_F(SimulateTest, WeavingDragCollectsFoodOnLevelOne) {
-    RunResult r = RunGobble("simulate --scene 1 --seconds 12 --input content/inputs/weave.txt "
-                            "--data-dir '" + dir.string() + "'");
+    RunResult r = RunGobble(
+        "simulate --scene 1 --seconds 12 --input content/inputs/weave.txt "
+        "--data-dir '" +
+        dir.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     nlohmann::json s = LastLine(r.out);
     EXPECT_EQ(s["scene"], 1);
@@ -97,7 +99,8 @@ TEST_F(SimulateTest, WeavingDragCollectsFoodOnLevelOne) {
 }
 
 TEST_F(SimulateTest, BotPlaysLevelOneToItsCompletionAndTheNextLevelIsStored) {
-    RunResult r = RunGobble("simulate --scene 1 --bot --seconds 60 --data-dir '" + dir.string() + "'");
+    RunResult r =
+        RunGobble("simulate --scene 1 --bot --seconds 60 --data-dir '" + dir.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     nlohmann::json s = LastLine(r.out);
     EXPECT_EQ(s["outcome"], "complete") << s.dump();
@@ -127,9 +130,8 @@ TEST_F(SimulateTest, BotCollectsFoodAndRunsRepeatably) {
 TEST_F(SimulateTest, BadInputFileNamesTheLine) {
     fs::path input = dir / "bad.txt";
     std::ofstream(input) << "1 down 10 10\n2 jump\n";
-    RunResult r = RunGobble("simulate --input '" + input.string() + "' --data-dir '" +
-                                dir.string() + "'",
-                            true);
+    RunResult r = RunGobble(
+        "simulate --input '" + input.string() + "' --data-dir '" + dir.string() + "'", true);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find("bad.txt:2:"), std::string::npos) << r.out;
 }

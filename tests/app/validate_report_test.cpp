@@ -19,7 +19,8 @@ TEST(ValidateReport, ShowsTheFirstFewHundredProblemsThenACount) {
     // 1000 distinct problems in a scene listed twice: each is found twice and listed once.
     std::string scene = R"({"objects": [)";
     const int n = 1000;
-    for (int i = 0; i < n; ++i) scene += (i ? "," : "") + std::string(R"({"name": "o", "bogus": 1})");
+    for (int i = 0; i < n; ++i)
+        scene += (i ? "," : "") + std::string(R"({"name": "o", "bogus": 1})");
     scene += "]}";
     testing::WriteFile(root / "scenes" / "a.json", scene);
     testing::WriteFile(root / "scenes.json", R"({"scenes": ["scenes/a.json", "scenes/a.json"]})");

@@ -15,7 +15,8 @@ using testing::RunGobble;
 
 int JsonFilesIn(const fs::path& folder) {
     int n = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().extension() == ".json";
+    for (const auto& entry : fs::directory_iterator(folder))
+        n += entry.path().extension() == ".json";
     return n;
 }
 
@@ -49,8 +50,8 @@ TEST(Validate, NoPathChecksTheWholeContentAndAFolderEveryFileInIt) {
 
     // One broken prefab: the whole content and its folder report it, the scenes folder not.
     std::ofstream(dir / "content" / "prefabs" / "kerbs.json") << R"({"name": 5})";
-    for (const std::string& args : {"validate " + content,
-                                    "validate '" + (dir / "content" / "prefabs").string() + "'"}) {
+    for (const std::string& args :
+         {"validate " + content, "validate '" + (dir / "content" / "prefabs").string() + "'"}) {
         testing::RunResult r = RunGobble(args, true);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
         EXPECT_NE(r.out.find("kerbs.json"), std::string::npos) << args << "\n" << r.out;

@@ -282,7 +282,7 @@ TEST(CameraRigFailure, LevelFailedFreezesEachPart) {
     r.camera->LevelFailed();
     r.PutTargetAt(Vec3(0, 0, 25));
     r.Run(1);
-    EXPECT_FLOAT_EQ(r.rigAt().z, 25);  // the rig still follows
+    EXPECT_FLOAT_EQ(r.rigAt().z, 25);         // the rig still follows
     EXPECT_FLOAT_EQ(r.cameraAt().z, 25 - 6);  // the camera only rides on it
     r.rig->LevelFailed();
     r.PutTargetAt(Vec3(0, 0, 50));

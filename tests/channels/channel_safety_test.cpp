@@ -26,7 +26,7 @@ struct Counter : Component {
 };
 
 class ChannelSafetyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterGameTypes();
         Registry::Global().Register<Counter>("TestCounter");

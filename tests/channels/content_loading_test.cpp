@@ -1,8 +1,6 @@
 // The content loader driven through the game's channel kinds: scenes that bind listeners to
 // channels, raise them and replace each other. (Loader cases that need no game kind belong in
 // tests/platform/, which builds against the engine layer alone.)
-#include "platform/content/content.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 
 #include "channels/listeners.h"
 #include "game_types.h"
+#include "platform/content/content.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -491,8 +490,7 @@ std::vector<BadCase> BadCases() {
          "content/scenes/a.json: /objects/0/components/0/fields/blendShapes/0/select/below: "
          "expected a number, found a string"},
         {"animation key without a time",
-         {{"scenes/a.json",
-           Scene(R"({"name": "A", "components": [{"type": "Animator", "fields": {
+         {{"scenes/a.json", Scene(R"({"name": "A", "components": [{"type": "Animator", "fields": {
                       "clip": {"tracks": [{"keys": [{"time": 0, "scale": [1, 1, 1]},
                                                     {"scale": [1, 2, 1]}]}]}}}]})")}},
          "/fields/clip/tracks/0/keys/1/time: every key needs a \"time\""},
@@ -581,9 +579,9 @@ TEST_F(ContentTest, TriggersPiledOnOneSpotAreRefused) {
     auto triggers = [](int n, float step) {
         std::string objects;
         for (int i = 0; i < n; ++i)
-            objects += (i ? "," : "") + std::string(R"({"name": "Zone", "transform": {"position": [)") +
-                       std::to_string(i * step) +
-                       R"(, 0, 0]}, "collider": {"isTrigger": true}})";
+            objects += (i ? "," : "") +
+                       std::string(R"({"name": "Zone", "transform": {"position": [)") +
+                       std::to_string(i * step) + R"(, 0, 0]}, "collider": {"isTrigger": true}})";
         return Scene(objects);
     };
     struct Case {
@@ -597,10 +595,10 @@ TEST_F(ContentTest, TriggersPiledOnOneSpotAreRefused) {
         WriteBase(t);
         t.Write("scenes/a.json", triggers(c.n, c.step));
         std::string all = Join(content::ValidateFiles(t.root(), {}));
-        EXPECT_EQ(all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
-                           "with a trigger among them (/Zone and /Zone are one)") !=
-                      std::string::npos,
-                  c.refused)
+        EXPECT_EQ(
+            all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
+                     "with a trigger among them (/Zone and /Zone are one)") != std::string::npos,
+            c.refused)
             << all;
         if (!c.refused) {
             EXPECT_EQ(all, "");
@@ -636,8 +634,8 @@ TEST_F(ContentTest, BindingCyclesAreReported) {
          Scene(raiser + R"(, {"name": "L", "components": [{"type": "VoidListener", "fields": {
                   "gameEvent": "Started", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),
          "binding cycle: channel 'Started' -> /L VoidListener.response -> channel 'Started'"},
-        {"a chain is no cycle", Scene(button("A", "/B") + "," + button("B", "/C") + "," +
-                                      button("C", "")), ""},
+        {"a chain is no cycle",
+         Scene(button("A", "/B") + "," + button("B", "/C") + "," + button("C", "")), ""},
         {"listener raising another channel",
          Scene(raiser + R"(, {"name": "L", "components": [{"type": "IntListener", "fields": {
                   "gameEvent": "Score", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),

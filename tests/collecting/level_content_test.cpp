@@ -2,15 +2,15 @@
 
 #include <fstream>
 #include <memory>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "camera/camera.h"
 #include "collecting/collecting.h"
-#include "platform/input/input_script.h"
 #include "game_types.h"
 #include "platform/content/content.h"
+#include "platform/input/input_script.h"
 #include "platform/physics/physics_world.h"
 #include "runner/runner.h"
 #include "support/shipped_level.h"

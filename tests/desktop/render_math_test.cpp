@@ -27,9 +27,8 @@ TEST(BlendShapes, VerticesMoveByTheirDeltasTimesWeightOverHundred) {
         std::vector<float> weights;
         float top, right;  // highest y, highest x
     } cases[] = {
-        {{}, 1.5f, 1},       {{100}, 2.5f, 1},     {{50}, 2.0f, 1},
-        {{0, 100}, 1.5f, 2}, {{100, 50}, 2.5f, 1.5f},
-        {{250, -10}, 2.5f, 1},  // weights are held to 0 to 100
+        {{}, 1.5f, 1},           {{100}, 2.5f, 1},      {{50}, 2.0f, 1}, {{0, 100}, 1.5f, 2},
+        {{100, 50}, 2.5f, 1.5f}, {{250, -10}, 2.5f, 1},  // weights are held to 0 to 100
     };
     for (const Case& c : cases) {
         m.weights = c.weights;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "collecting/collecting.h"
 #include "bot/autoplay.h"
+#include "collecting/collecting.h"
 #include "desktop/sound_bank.h"
 #include "desktop/sound_director.h"
 #include "desktop/sound_mixer.h"

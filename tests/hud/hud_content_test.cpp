@@ -32,10 +32,16 @@ struct ShippedLevel {
         auto c = content::Content::Open(kContent, problems);
         c->CreateAssets(engine);
         EXPECT_TRUE(c->BuildScene(engine, 1, problems));
-        engine.assets().FindAs<IntEvent>("ItemCollected")->AddListener(
-            {this, [](void* self, const int& n) { static_cast<ShippedLevel*>(self)->collected += n; }});
-        engine.assets().FindAs<IntEvent>("OpenEaterMouth")->AddListener(
-            {this, [](void* self, const int& k) { static_cast<ShippedLevel*>(self)->lastOpened = k; }});
+        engine.assets()
+            .FindAs<IntEvent>("ItemCollected")
+            ->AddListener({this, [](void* self, const int& n) {
+                               static_cast<ShippedLevel*>(self)->collected += n;
+                           }});
+        engine.assets()
+            .FindAs<IntEvent>("OpenEaterMouth")
+            ->AddListener({this, [](void* self, const int& k) {
+                               static_cast<ShippedLevel*>(self)->lastOpened = k;
+                           }});
     }
     void Play(float seconds) {
         for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i) engine.Step(1.0f / 60);
@@ -67,8 +73,10 @@ TEST(HudContent, ScoreMultipliersAndPanelFollowTheFinale) {
             << k;
 
     EXPECT_TRUE(level.engine.Find("HUD/LevelComplete")->activeSelf());
-    EXPECT_EQ(level.In<UiText>("HUD/LevelComplete/Points").text, std::to_string(level.collected * m));
-    EXPECT_EQ(level.In<UiText>("HUD/LevelComplete/Multiplier").text, "MULTIPLIER x" + std::to_string(m));
+    EXPECT_EQ(level.In<UiText>("HUD/LevelComplete/Points").text,
+              std::to_string(level.collected * m));
+    EXPECT_EQ(level.In<UiText>("HUD/LevelComplete/Multiplier").text,
+              "MULTIPLIER x" + std::to_string(m));
     EXPECT_TRUE(level.In<LevelManager>("LevelManager").levelCompleted());
 }
 

@@ -110,7 +110,7 @@ TEST_P(FinalBonus, MultipliesTheLevelsPointsByTheDisplaysMultiplier) {
     EXPECT_EQ(hud.score->score, c.total);
     EXPECT_EQ(hud.score->scoreInThisLevel, c.levelPoints);
     EXPECT_EQ(hud.label->text, std::to_string(c.total));
-    EXPECT_EQ(hud.Saved(), c.total);  // saved even when nothing changed
+    EXPECT_EQ(hud.Saved(), c.total);       // saved even when nothing changed
     EXPECT_GT(hud.PunchPeak(0.5f), 1.1f);  // and punched
 }
 
@@ -212,7 +212,8 @@ TEST(MoveAndFadeText, FloatsUpAndFadesThenHidesBackAtItsStart) {
 TEST(LevelCompletePanel, ShowsTheLevelsPointsAndTheMultiplier) {
     HudRig hud;
     SceneObject& panelObject = hud.engine.CreateObject("panel");
-    auto& points = hud.engine.CreateObject("points", &panelObject.transform()).AddComponent<UiText>();
+    auto& points =
+        hud.engine.CreateObject("points", &panelObject.transform()).AddComponent<UiText>();
     auto& times = hud.engine.CreateObject("times", &panelObject.transform()).AddComponent<UiText>();
     times.prefix = "x";
     auto& panel = panelObject.AddComponent<LevelCompletePanel>();

@@ -19,7 +19,7 @@ inline constexpr int32_t kT0 = 1'700'000'000;
 inline constexpr float kDt = 0.02f;
 
 class Game {
-public:
+  public:
     explicit Game(MemoryPreferenceStore store = {}, int32_t now = kT0, int totalScenes = 9,
                   bool withNumberChannel = true)
         : prefs(std::move(store)), clock(now), totalScenes(totalScenes) {
@@ -92,7 +92,7 @@ public:
     std::vector<std::string> shown;  // every raise of LevelNumberString
     std::vector<int> loads;          // every scene built, in order
 
-private:
+  private:
     bool Build(Engine& e, int index) {
         loads.push_back(index);
         e.BeginBatch();

@@ -255,9 +255,10 @@ TEST(LevelProgression, ValidateReportsTotalScenesThatDiffersFromTheSceneList) {
     for (const auto& p : content::ValidateFiles(root, {})) shown.push_back(p.ToString());
     const std::string file = root.filename().string() + "/scenes/b.json";
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], file + ": /objects/0/components/0: object /LevelManager: "
-                               "LevelManager.totalScenes is 9, but scenes.json lists 3 scenes, "
-                               "the last being 2");
+    EXPECT_EQ(shown[0], file +
+                            ": /objects/0/components/0: object /LevelManager: "
+                            "LevelManager.totalScenes is 9, but scenes.json lists 3 scenes, "
+                            "the last being 2");
     // Checked on its own, the file says the same.
     auto alone = content::ValidateFiles(root, {root / "scenes/b.json"});
     ASSERT_EQ(alone.size(), 1u);

@@ -22,7 +22,7 @@ struct Starter : Component {
 };
 
 class EngineStartTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gStarts.clear(); }
     Starter& Make(const std::string& id, bool active) {
         auto& o = engine.CreateObject(id);

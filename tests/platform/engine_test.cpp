@@ -48,7 +48,7 @@ struct Timed : Component {
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gLog = &log; }
     void TearDown() override { gLog = nullptr; }
     std::vector<std::string> log;
@@ -63,9 +63,9 @@ TEST_F(EngineTest, LifecycleHooksRunInOrder) {
     engine.Step(0.02f);
     engine.Destroy(o);
     engine.Step(0.02f);
-    EXPECT_EQ(log, (std::vector<std::string>{".Awake", ".OnEnable", "p.Start", "p.Update",
-                                             "p.Update", "p.Update", "p.OnDisable",
-                                             "p.OnDestroy"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{".Awake", ".OnEnable", "p.Start", "p.Update", "p.Update",
+                                        "p.Update", "p.OnDisable", "p.OnDestroy"}));
 }
 
 TEST_F(EngineTest, BatchDefersAwakeUntilFieldsAreSet) {
@@ -197,7 +197,7 @@ struct Switcher : Component {
 
 // a (a1 (a1's switcher of b), a2) and b (b1): hiding a hides b from inside a1's OnDisable.
 class NestedActivationTest : public EngineTest {
-protected:
+  protected:
     Probe& MakeProbe(const std::string& id, Transform* parent) {
         Probe& p = engine.CreateObject(id, parent).AddComponent<Probe>();
         p.id = id;

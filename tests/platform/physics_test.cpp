@@ -98,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriggerPassTest,
                                            PassCase{"capsule", "box"}, PassCase{"sphere", "sphere"},
                                            PassCase{"box", "capsule"}),
                          [](const auto& c) {
-                             return std::string(c.param.mover) + "_through_" +
-                                    c.param.trigger;
+                             return std::string(c.param.mover) + "_through_" + c.param.trigger;
                          });
 
 TEST_F(PhysicsTest, CollidersWithoutBodiesMeetTriggers) {

@@ -8,7 +8,7 @@ namespace gobble::testing {
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "gobble-test-XXXXXX");
         char* made = mkdtemp(pattern.data());
@@ -22,7 +22,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -8,7 +8,9 @@
 namespace gobble::testing {
 namespace {
 
-SceneObject& Hint(ShippedLevel& level) { return *level.engine->Find("HUD")->Find("Hint"); }
+SceneObject& Hint(ShippedLevel& level) {
+    return *level.engine->Find("HUD")->Find("Hint");
+}
 
 TEST(LevelStart, APressHeldStillStartsNothingAndTheHintStays) {
     DragPointer still([](int) { return 0.0f; });
@@ -35,7 +37,7 @@ TEST(LevelStart, ADragAcrossAThirdOfTheWindowKeepsTheRunnerOnTheTrack) {
     for (float direction : {1.0f, -1.0f}) {
         DragPointer drag([direction](int frame) {
             if (frame < 60) return (frame / 15) % 2 ? -1.0f : 1.0f;  // steering warmed up
-            return frame < 72 ? direction * 15.0f : 0.0f;             // 180 px, then still
+            return frame < 72 ? direction * 15.0f : 0.0f;            // 180 px, then still
         });
         ShippedLevel level(1, &drag);
         level.Play(180);

@@ -84,9 +84,8 @@ TEST(PileSway, TrailsWhileSteeringAndWobblesBackWhenItStops) {
 // pile sways) ends up upright once the runner goes straight again: nothing keeps the tilt of
 // its pickup frame as its resting pose.
 TEST(PileSway, PickedUpItemsRestUpright) {
-    DragPointer pointer([](int frame) {
-        return frame < 600 ? 8.0f * std::cos(float(frame) * 0.1f) : 0.0f;
-    });
+    DragPointer pointer(
+        [](int frame) { return frame < 600 ? 8.0f * std::cos(float(frame) * 0.1f) : 0.0f; });
     ShippedLevel level(kLevel, &pointer);
     level.Play(800);
     ASSERT_GE(level.collected, 8);

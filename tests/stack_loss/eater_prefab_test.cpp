@@ -30,8 +30,8 @@ TEST(EaterPrefab, InstancesTakeTheirMultiplierAndStackAndAMouthPoint) {
         ASSERT_TRUE(eater->myStack.get());
         EXPECT_EQ(eater->myStack->object().name(), "MouthStack" + std::to_string(k));
         EXPECT_EQ(eater->wholeHead.get(), &eater->object());
-        for (SkinnedMesh* m : {eater->mouth.get(), eater->eyeBall.get(), eater->eye.get(),
-                               eater->hair.get()})
+        for (SkinnedMesh* m :
+             {eater->mouth.get(), eater->eyeBall.get(), eater->eye.get(), eater->hair.get()})
             ASSERT_TRUE(m);
         EXPECT_FALSE(eater->anim->enabled()) << "the eating animation waits";
         SceneObject* point = show.engine.Find("Eater" + std::to_string(k) + "/MouthPoint");

@@ -34,7 +34,8 @@ TEST(FinaleAllocation, FramesInWhichFedItemsHideAllocateNothing) {
     auto shown = [&] {
         int n = 0;
         for (SceneObject* item : pile)
-            if (const SceneObject* shape = item->GetComponent<Collectible>()->activeCollectible.get())
+            if (const SceneObject* shape =
+                    item->GetComponent<Collectible>()->activeCollectible.get())
                 n += shape->activeSelf();
         return n;
     };

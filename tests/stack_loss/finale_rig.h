@@ -16,7 +16,7 @@ namespace gobble::testing {
 struct Raised {
     std::string what;  // "Open", "Image", "Reached", "Eat" or "Complete"
     int value = 0;
-    double at = 0;     // seconds from the call of FoodMouth
+    double at = 0;  // seconds from the call of FoodMouth
     bool operator==(const Raised&) const = default;
 };
 

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Timeline, ::testing::ValuesIn(kTimelineCases), C
 TEST(Finale, ItemsSlideOverTheirAnchorKeepingTheirHeight) {
     FinaleRig rig;
     rig.body->transform().SetPosition(Vec3(1.2f, 0, 0));  // the runner stopped off-centre
-    std::vector<SceneObject*> pile = rig.Pile(40);    // three mouths
+    std::vector<SceneObject*> pile = rig.Pile(40);        // three mouths
     std::vector<float> heights;
     for (SceneObject* item : pile) heights.push_back(item->transform().position().y);
 
@@ -242,7 +242,8 @@ TEST(Finale, FedItemsHideOnceAtTheMouthsHeightBottomFirst) {
     for (int frame = 0; frame < int(16.0f / PileRig::kDt); ++frame) {
         rig.Frame();
         for (size_t i = 0; i < pile.size(); ++i) {
-            const SceneObject* shape = pile[i]->GetComponent<Collectible>()->activeCollectible.get();
+            const SceneObject* shape =
+                pile[i]->GetComponent<Collectible>()->activeCollectible.get();
             ASSERT_NE(shape, nullptr);
             // The per-frame test sees where the frame before left the item.
             if (lastY[i] <= mouthY) {

@@ -35,15 +35,17 @@ inline bool HaveDisplay() {
     return d && *d;
 }
 
-inline bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+inline bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 // `gobble play ARGS` in a window: on the display there is, else on a virtual one (xvfb-run).
 inline RunResult RunWindowed(const std::string& args) {
     const std::string gl = "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
     if (HaveDisplay()) return RunGobble("play " + args, true, gl);
-    return RunGobble("-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " +
-                         args,
-                     true, "", GOBBLE_SOURCE_DIR, "xvfb-run");
+    return RunGobble(
+        "-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " + args, true,
+        "", GOBBLE_SOURCE_DIR, "xvfb-run");
 }
 
 }  // namespace gobble::testing

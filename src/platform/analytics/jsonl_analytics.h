@@ -19,7 +19,7 @@ namespace gobble {
 // `time` is the clock's UTC time in ISO 8601. If the file cannot be opened or written, one
 // line goes to stderr and later events are dropped; the game goes on.
 class JsonlAnalytics : public AnalyticsReporter {
-public:
+  public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
     // `clock` must outlive the reporter.
@@ -34,7 +34,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     void WriteLine(const std::string& line);
     void WriteRaw(const std::string& text);
 

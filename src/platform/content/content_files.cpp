@@ -109,8 +109,8 @@ std::optional<Json> ReadJsonFile(const fs::path& path, const std::string& shownA
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         // A FIFO or a device would block the read, or never end.
-        problems.push_back({shownAs, "", fs::exists(path, ec) ? "not a regular file"
-                                                              : "file not found"});
+        problems.push_back(
+            {shownAs, "", fs::exists(path, ec) ? "not a regular file" : "file not found"});
         return std::nullopt;
     }
     std::uintmax_t size = fs::file_size(path, ec);

@@ -156,9 +156,15 @@ bool ReadVec2(const Json& v, Vec2& out, std::string& why, const Limits& limits) 
     return true;
 }
 
-std::string ExpectedValue(const char* what, const Json& v) { return Expected(what, v); }
-bool ReadFloatValue(const Json& v, float& out, std::string& why) { return ReadFloat(v, out, why); }
-bool ReadVec3Value(const Json& v, Vec3& out, std::string& why) { return ReadVec3(v, out, why); }
+std::string ExpectedValue(const char* what, const Json& v) {
+    return Expected(what, v);
+}
+bool ReadFloatValue(const Json& v, float& out, std::string& why) {
+    return ReadFloat(v, out, why);
+}
+bool ReadVec3Value(const Json& v, Vec3& out, std::string& why) {
+    return ReadVec3(v, out, why);
+}
 
 bool ReadColor(const Json& v, Color& out, std::string& why) {
     const char* expected = "expected a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb[aa]\"";

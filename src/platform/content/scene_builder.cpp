@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/content/json_values.h"
@@ -138,8 +137,10 @@ void SceneBuilder::ReadPartMesh(MeshRenderer& mesh, const Json& m, const Loc& lo
         bool ok = true;
         if (key == "shape") {
             ok = v.is_string();
-            if (ok) mesh.shape = v.get<std::string>();
-            else why = Expected("a string", v);
+            if (ok)
+                mesh.shape = v.get<std::string>();
+            else
+                why = Expected("a string", v);
         } else if (key == "size") {
             ok = ReadVec3(v, mesh.size, why);
         } else if (key == "offset") {
@@ -148,8 +149,10 @@ void SceneBuilder::ReadPartMesh(MeshRenderer& mesh, const Json& m, const Loc& lo
             ok = ReadColor(v, mesh.color, why);
         } else if (key == "castShadows" || key == "receiveShadows") {
             ok = v.is_boolean();
-            if (ok) (key == "castShadows" ? mesh.castShadows : mesh.receiveShadows) = v.get<bool>();
-            else why = Expected("a boolean", v);
+            if (ok)
+                (key == "castShadows" ? mesh.castShadows : mesh.receiveShadows) = v.get<bool>();
+            else
+                why = Expected("a boolean", v);
         } else {
             Report(loc / key, "unknown field '" + key + "' of a merged mesh part");
             continue;
@@ -178,7 +181,8 @@ void SceneBuilder::MergeChildren(SceneObject& o, const Json& children, const Loc
         Mat4 local = above;
         if (auto t = child.find("transform"); t != child.end()) {
             if (!t->is_object()) {
-                Report(at / "transform", Expected("an object with position, rotation and scale", *t));
+                Report(at / "transform",
+                       Expected("an object with position, rotation and scale", *t));
             } else {
                 HasOnlyKeys(*t, {"position", "rotation", "scale"}, at / "transform", problems_);
                 std::string why;
@@ -506,8 +510,9 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
             ok = ReadBool(v, *static_cast<bool*>(at), why);
             break;
         case FieldKind::Int:
-            ok = ReadInt(v, *static_cast<int*>(at), why,
-                         Limits{std::max(f.min, double(INT32_MIN)), std::min(f.max, double(INT32_MAX))});
+            ok = ReadInt(
+                v, *static_cast<int*>(at), why,
+                Limits{std::max(f.min, double(INT32_MIN)), std::min(f.max, double(INT32_MAX))});
             break;
         case FieldKind::Float:
             ok = ReadFloat(v, *static_cast<float*>(at), why, Limits{f.min, f.max});
@@ -544,7 +549,8 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
         case FieldKind::Response:
             if (!v.is_array())
                 ok = false, why = Expected("an array of bindings {\"target\", \"operation\"}", v);
-            break;        case FieldKind::Data: {
+            break;
+        case FieldKind::Data: {
             std::vector<DataProblem> found;
             f.readData(c, v, found);
             for (DataProblem& p : found) Report(Loc{loc.file, loc.pointer + p.pointer}, p.reason);
@@ -619,9 +625,9 @@ void SceneBuilder::CheckSceneIndices() {
             const int value = *static_cast<int*>(f.address(*r.component));
             if (value == last) continue;
             Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +
-                           f.name + " is " + std::to_string(value) + ", but scenes.json lists " +
-                           std::to_string(tables_.scenes.size()) + " scenes, the last being " +
-                           std::to_string(last));
+                              f.name + " is " + std::to_string(value) + ", but scenes.json lists " +
+                              std::to_string(tables_.scenes.size()) + " scenes, the last being " +
+                              std::to_string(last));
         }
     }
 }

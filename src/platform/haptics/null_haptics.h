@@ -5,7 +5,7 @@ namespace gobble {
 
 // Haptics for machines without a pulse device (headless runs); every call does nothing.
 class NullHaptics : public Haptics {
-public:
+  public:
     void Init() override {}
     void Pop() override {}
 };

@@ -42,7 +42,7 @@ struct InputEvent {
 // A bad script. what() reads "<name>:<line>: <reason>", for instance
 // "input.txt:7: expected '<frame> down <x> <y>'".
 class InputScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -53,7 +53,7 @@ std::vector<InputEvent> LoadInputScript(const std::filesystem::path& file);
 
 // Plays a parsed script back, one Sample() per frame (the engine samples once per Step).
 class InputScriptPointer : public PointerInput {
-public:
+  public:
     explicit InputScriptPointer(std::vector<InputEvent> events);
     PointerState Sample() override;
 
@@ -62,7 +62,7 @@ public:
     // True once every event has been played.
     bool finished() const { return next_ >= events_.size(); }
 
-private:
+  private:
     std::vector<InputEvent> events_;
     size_t next_ = 0;
     uint64_t frame_ = 0;

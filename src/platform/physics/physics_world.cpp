@@ -109,7 +109,7 @@ namespace {
 // moves pays when few do (objects that only spin and pulse in place). Each tick takes the way
 // that the last tick's count favours. Either way finds the same overlapping pairs.
 class AdaptiveBroadphase : public btDbvtBroadphase {
-public:
+  public:
     int reinserted = 0;
 
     void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -127,7 +127,7 @@ public:
         reinserted = 0;
     }
 
-private:
+  private:
     static constexpr int kDeferredFraction = 8;  // deferred once more than 1/8 of leaves moved
 };
 
@@ -136,7 +136,7 @@ private:
 // each leaf: quadratic in the scene's colliders. Here the pairs go (each releasing its
 // manifold), then the trees and their proxies, then the lists, each in one pass.
 class SceneWorld : public btDiscreteDynamicsWorld {
-public:
+  public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void RemoveEverything(btDbvtBroadphase& broadphase) {
         btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();

@@ -54,8 +54,8 @@ const MorphMesh& SkinnedMesh::Morph(const std::vector<Vec3>& unitPositions,
                                     const std::vector<Vec3>& unitNormals,
                                     const std::vector<uint32_t>& indices) const {
     if (!morph_ || morphShape_ != shape || morphSize_ != size || morphOffset_ != offset) {
-        morph_ = std::make_unique<MorphMesh>(
-            BuildMorphMesh(unitPositions, unitNormals, indices, size, offset, blendShapes, baseShapes));
+        morph_ = std::make_unique<MorphMesh>(BuildMorphMesh(unitPositions, unitNormals, indices,
+                                                            size, offset, blendShapes, baseShapes));
         morphShape_ = shape;
         morphSize_ = size;
         morphOffset_ = offset;

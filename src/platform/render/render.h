@@ -20,7 +20,7 @@ namespace gobble {
 // A procedural mesh drawn at the object's transform: "box", "sphere", "cylinder", "cone",
 // "torus", "capsule" or "disc", sized by `size` in local units.
 class MeshRenderer : public Component {
-public:
+  public:
     std::string shape = "box";  // empty: only the parts are drawn
     Vec3 size{1, 1, 1};
     Vec3 offset{0, 0, 0};  // centre of the mesh in local units
@@ -51,7 +51,7 @@ public:
 // shape moves every vertex by its own delta times weight / 100 (see morph.h for how content
 // describes the shapes). Headless runs never build the vertices: only a drawer asks for them.
 class SkinnedMesh : public MeshRenderer {
-public:
+  public:
     BlendShapeList blendShapes;
     BlendShapeList baseShapes;   // deformations that shape the base itself, applied in full
     std::vector<float> weights;  // one per blend shape; from each shape's "weight" at wake-up
@@ -74,7 +74,7 @@ public:
     void Awake() override;
     static void Describe(TypeInfo<SkinnedMesh>& t);
 
-private:
+  private:
     uint64_t weightChanges_ = 0;
     mutable std::unique_ptr<MorphMesh> morph_;
     mutable std::string morphShape_;
@@ -85,7 +85,7 @@ private:
 // object and descendants, see animation_clip.h) at `speed`, from `startTime` seconds into the
 // clip. Disabled, it holds the pose it reached; enabled again, it goes on from there.
 class Animator : public Component {
-public:
+  public:
     AnimationClip clip;
     float speed = 1;
     float startTime = 0;
@@ -94,7 +94,7 @@ public:
     double playTime() const { return elapsed_; }
     static void Describe(TypeInfo<Animator>& t);
 
-private:
+  private:
     void Bind();
     bool bound_ = false;
     double elapsed_ = 0;
@@ -104,7 +104,7 @@ private:
 // The view is drawn from the active camera with the highest `depth`; among equals, the first
 // made. A level's camera rig sets a depth above the default, so it wins over any other camera.
 class Camera : public Component {
-public:
+  public:
     float depth = 0;
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
@@ -119,7 +119,7 @@ class Engine;
 const Camera* FindActiveCamera(const Engine& engine);
 
 class DirectionalLight : public Component {
-public:
+  public:
     Color color{1, 0.97f, 0.9f, 1};
     float intensity = 1;
     float ambient = 0.45f;
@@ -131,7 +131,7 @@ public:
 // object's local scale scales the element about its centre and its world x and y (canvas
 // pixels) move it. Shown while the object is active.
 class UiText : public Component {
-public:
+  public:
     std::string text;
     float fontSize = 64;
     Color color{1, 1, 1, 1};
@@ -142,7 +142,7 @@ public:
 };
 
 class UiImage : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     Sprite* sprite = nullptr;
     Vec2 position{540, 960};
@@ -153,7 +153,7 @@ public:
 
 // A HUD button: clicking it invokes `onClick` (bound in the scene like a response list).
 class UiButton : public Component {
-public:
+  public:
     ResponseList onClick;
     // A click whose responses click it again stops at the nesting limit (RaiseGuard).
     void Click() {
@@ -165,7 +165,7 @@ public:
 // Shows and hides its own object, for scene bindings ("show the retry button when the level
 // fails"). The operations work while the object is hidden.
 class ActiveSwitch : public Component {
-public:
+  public:
     void Show() { object().SetActive(true); }
     void Hide() { object().SetActive(false); }
     static void Describe(TypeInfo<ActiveSwitch>& t);

@@ -8,24 +8,24 @@ namespace gobble {
 // A shared data asset (an event channel, a sprite). Assets belong to the engine, not to a
 // scene, so they outlive scene loads.
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
 
-private:
+  private:
     std::string name_;
 };
 
 // A 2D image for the HUD: a colour, optionally a texture file under content/.
 class Sprite : public Asset {
-public:
+  public:
     std::string texture;
     float r = 1, g = 1, b = 1, a = 1;
 };
 
 class AssetStore {
-public:
+  public:
     Asset* Find(const std::string& name) const {
         auto it = assets_.find(name);
         return it == assets_.end() ? nullptr : it->second.get();
@@ -47,7 +47,7 @@ public:
     }
     const std::map<std::string, std::unique_ptr<Asset>>& all() const { return assets_; }
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<Asset>> assets_;
 };
 

@@ -4,10 +4,16 @@
 
 namespace gobble {
 
-Component::~Component() { HandleTable::Release(handle_); }
+Component::~Component() {
+    HandleTable::Release(handle_);
+}
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -23,6 +29,8 @@ void Component::StopSequence(SequenceHandle& handle) {
     engine().scheduler().Stop(handle);
 }
 
-void Component::StopAllSequences() { engine().scheduler().StopAll(*this); }
+void Component::StopAllSequences() {
+    engine().scheduler().StopAll(*this);
+}
 
 }  // namespace gobble

@@ -16,7 +16,7 @@ class Collider;
 // A behaviour attached to a scene object. Every hook is optional. Only components that
 // override Update are visited each frame.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -52,7 +52,7 @@ public:
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
 
@@ -63,7 +63,7 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable delivered and OnDisable not yet
     bool removed_ = false;
-    bool batched_ = false;  // waits for the open batch to close
+    bool batched_ = false;    // waits for the open batch to close
     bool destroyed_ = false;  // OnDestroy delivered (or due, the component never woke)
     bool updates_ = false;
     bool queuedForStart_ = false;  // in the engine's Start queue

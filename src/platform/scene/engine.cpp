@@ -35,7 +35,9 @@ Engine::Engine(Services services, uint64_t seed) : services_(services), random_(
     activating_.reserve(64);
 }
 
-Engine::~Engine() { DestroyAllNow(); }
+Engine::~Engine() {
+    DestroyAllNow();
+}
 
 void Engine::SetPointerInput(PointerInput* p) {
     services_.pointer = p ? p : ownPointer_.get();
@@ -227,7 +229,9 @@ SceneObject* Engine::Find(const std::string& path) const {
     return nullptr;
 }
 
-void Engine::BeginBatch() { ++batchDepth_; }
+void Engine::BeginBatch() {
+    ++batchDepth_;
+}
 
 void Engine::EndBatch() {
     // Batches nest: only the outermost end wakes what all of them added.
@@ -344,7 +348,8 @@ void Engine::RemoveComponentNow(Component& c) {
     }
     ForgetRemoved();
     auto& comps = c.object_->components_;
-    auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);  // deletes the component
 }
 

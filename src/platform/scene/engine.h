@@ -29,7 +29,7 @@ struct Services {
 // An engine service that runs at a fixed place in the frame (physics, tweens). Created on first
 // use by Engine::GetSubsystem<T>(), which needs `static constexpr Stage kStage`.
 class Subsystem {
-public:
+  public:
     enum class Stage { Physics, Tweens };
     virtual ~Subsystem() = default;
     virtual void Step(float dt) = 0;
@@ -41,7 +41,7 @@ public:
 using SceneLoader = std::function<bool(Engine&, int index)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(Services services = {}, uint64_t seed = 1);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -122,7 +122,7 @@ public:
     void DeactivateSubtree(SceneObject& o);
     void ComponentEnabledChanged(Component& c);
 
-private:
+  private:
     void AddSubsystem(std::type_index type, Subsystem::Stage stage, std::unique_ptr<Subsystem> s);
     void StartPending(uint64_t createdSince = 0);
     void RunUpdates(float dt);
@@ -158,9 +158,9 @@ private:
     // Live components whose Start is due, as a heap on creation order (only those: a component
     // on an inactive object joins when it becomes live).
     std::vector<Component*> startQueue_;
-    std::vector<Component*> startLater_;  // passed by during a Start pass
+    std::vector<Component*> startLater_;      // passed by during a Start pass
     std::vector<SceneObject*> deactivating_;  // subtrees being deactivated, innermost last
-    std::vector<Transform*> activating_;       // children of the objects being activated
+    std::vector<Transform*> activating_;      // children of the objects being activated
     uint64_t created_ = 0;
     bool updateListHoles_ = false;
     int batchDepth_ = 0;

@@ -14,7 +14,7 @@ struct Handle {
 // Process-wide table of live scene objects and components. Resolving is inline: references
 // are followed many times a frame.
 class HandleTable {
-public:
+  public:
     static Handle Allocate(void* ptr);
     static void Release(Handle h);
     static void* Resolve(Handle h) {
@@ -28,7 +28,7 @@ public:
         uint32_t generation = 1;
     };
 
-private:
+  private:
     // A view of the table's storage, updated whenever it grows.
     static inline const Slot* slots_ = nullptr;
     static inline uint32_t size_ = 0;

@@ -8,7 +8,7 @@
 namespace gobble {
 
 class RaiseGuard {
-public:
+  public:
     static constexpr int kMaxDepth = 64;
 
     // `kind` and `name` name the raise for the message ("channel", "Score").
@@ -29,7 +29,7 @@ public:
     explicit operator bool() const { return entered_; }
     static int depth() { return depth_; }
 
-private:
+  private:
     static void Refuse(const char* kind, std::string_view name);
     bool entered_;
     static inline int depth_ = 0;

@@ -13,7 +13,7 @@ class Component;
 // object (or component) has not been destroyed: that is what "if it exists" means in the game.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p);  // NOLINT: implicit, like a pointer
@@ -31,7 +31,7 @@ public:
     bool operator==(const Ref& o) const { return handle_ == o.handle_; }
     bool operator==(std::nullptr_t) const { return !present(); }
 
-private:
+  private:
     Handle handle_;
 };
 

@@ -4,37 +4,62 @@ namespace gobble {
 
 const char* ToString(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "a boolean";
-        case FieldKind::Int: return "an integer";
-        case FieldKind::Float: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec2: return "an array of 2 numbers";
-        case FieldKind::Vec3: return "an array of 3 numbers";
-        case FieldKind::Color: return "an array of 3 or 4 numbers (r, g, b[, a])";
-        case FieldKind::Ease: return "an ease (number 0 to 32 or its name)";
-        case FieldKind::ObjectRef: return "an object path";
-        case FieldKind::TransformRef: return "an object path";
-        case FieldKind::ComponentRef: return "an object path";
-        case FieldKind::AssetRef: return "an asset name";
-        case FieldKind::ObjectRefList: return "an array of object paths";
-        case FieldKind::Response: return "an array of response bindings";
-        case FieldKind::Data: return "a structured value";
+        case FieldKind::Bool:
+            return "a boolean";
+        case FieldKind::Int:
+            return "an integer";
+        case FieldKind::Float:
+            return "a number";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vec2:
+            return "an array of 2 numbers";
+        case FieldKind::Vec3:
+            return "an array of 3 numbers";
+        case FieldKind::Color:
+            return "an array of 3 or 4 numbers (r, g, b[, a])";
+        case FieldKind::Ease:
+            return "an ease (number 0 to 32 or its name)";
+        case FieldKind::ObjectRef:
+            return "an object path";
+        case FieldKind::TransformRef:
+            return "an object path";
+        case FieldKind::ComponentRef:
+            return "an object path";
+        case FieldKind::AssetRef:
+            return "an asset name";
+        case FieldKind::ObjectRefList:
+            return "an array of object paths";
+        case FieldKind::Response:
+            return "an array of response bindings";
+        case FieldKind::Data:
+            return "a structured value";
     }
     return "?";
 }
 
 const char* ToString(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "nothing";
-        case ArgKind::Bool: return "a boolean";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a string";
-        case ArgKind::Vec2: return "a 2-vector";
-        case ArgKind::Vec3: return "a 3-vector";
-        case ArgKind::Object: return "a scene object";
-        case ArgKind::Transform: return "a transform";
-        case ArgKind::Other: return "a value of another kind";
+        case ArgKind::None:
+            return "nothing";
+        case ArgKind::Bool:
+            return "a boolean";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Vec2:
+            return "a 2-vector";
+        case ArgKind::Vec3:
+            return "a 3-vector";
+        case ArgKind::Object:
+            return "a scene object";
+        case ArgKind::Transform:
+            return "a transform";
+        case ArgKind::Other:
+            return "a value of another kind";
     }
     return "?";
 }
@@ -56,7 +81,9 @@ Registry& Registry::Global() {
     return r;
 }
 
-void Registry::Add(std::unique_ptr<TypeDescriptor> d) { types_.push_back(std::move(d)); }
+void Registry::Add(std::unique_ptr<TypeDescriptor> d) {
+    types_.push_back(std::move(d));
+}
 
 const TypeDescriptor* Registry::Find(std::string_view name) const {
     for (const auto& t : types_)

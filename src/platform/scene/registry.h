@@ -10,8 +10,8 @@
 //   Registry::Global().Register<Mover>("Mover");
 #include <concepts>
 #include <functional>
-#include <nlohmann/json_fwd.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -28,7 +28,14 @@
 namespace gobble {
 
 enum class FieldKind {
-    Bool, Int, Float, String, Vec2, Vec3, Color, Ease,
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Ease,
     ObjectRef,      // Ref<SceneObject>
     TransformRef,   // Ref<Transform>
     ComponentRef,   // Ref<SomeComponent>
@@ -76,7 +83,7 @@ struct FieldInfo {
     std::function<bool(Component&, Component*)> setComponent;  // ComponentRef: false if wrong type
     std::function<bool(Component&, Asset*)> setAsset;          // AssetRef: false if wrong type
     std::function<Asset*(Component&)> getAsset;                // AssetRef
-    std::function<bool(Component&)> isSet;  // for Required checks
+    std::function<bool(Component&)> isSet;                     // for Required checks
     std::function<void(Component&, const nlohmann::json&, std::vector<DataProblem>&)>
         readData;  // Data
 };
@@ -106,33 +113,47 @@ struct TypeDescriptor {
     // Pairs of fields {channel, response list}: a raise on the channel invokes the list (a
     // listener). The loader follows them as it follows OperationInfo::fires.
     std::vector<std::pair<std::string, std::string>> relays;
-    std::function<Component&(SceneObject&)> add;  // components
+    std::function<Component&(SceneObject&)> add;   // components
     std::function<std::unique_ptr<Asset>()> make;  // assets
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
 };
 
 namespace detail {
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using type = T; };
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using type = T;
+};
 
-template <class A> constexpr ArgKind ArgKindOf() {
+template <class A>
+constexpr ArgKind ArgKindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<D, Vec2>) return ArgKind::Vec2;
-    else if constexpr (std::is_same_v<D, Vec3>) return ArgKind::Vec3;
-    else if constexpr (std::is_same_v<D, SceneObject*>) return ArgKind::Object;
-    else if constexpr (std::is_same_v<D, Transform*>) return ArgKind::Transform;
-    else return ArgKind::Other;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else if constexpr (std::is_same_v<D, Vec2>)
+        return ArgKind::Vec2;
+    else if constexpr (std::is_same_v<D, Vec3>)
+        return ArgKind::Vec3;
+    else if constexpr (std::is_same_v<D, SceneObject*>)
+        return ArgKind::Object;
+    else if constexpr (std::is_same_v<D, Transform*>)
+        return ArgKind::Transform;
+    else
+        return ArgKind::Other;
 }
 }  // namespace detail
 
 template <class C>
 class TypeInfo {
-public:
+  public:
     explicit TypeInfo(TypeDescriptor& d) : d_(d) {}
 
     template <class F>
@@ -141,27 +162,37 @@ public:
         f.name = name;
         f.use = use;
         f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
-        if constexpr (std::is_same_v<F, bool>) f.kind = FieldKind::Bool;
-        else if constexpr (std::is_same_v<F, int>) f.kind = FieldKind::Int;
-        else if constexpr (std::is_same_v<F, float>) f.kind = FieldKind::Float;
-        else if constexpr (std::is_same_v<F, std::string>) f.kind = FieldKind::String;
-        else if constexpr (std::is_same_v<F, Vec2>) f.kind = FieldKind::Vec2;
-        else if constexpr (std::is_same_v<F, Vec3>) f.kind = FieldKind::Vec3;
-        else if constexpr (std::is_same_v<F, Color>) f.kind = FieldKind::Color;
-        else if constexpr (std::is_same_v<F, Ease>) f.kind = FieldKind::Ease;
-        else if constexpr (std::is_same_v<F, Ref<SceneObject>>) f.kind = FieldKind::ObjectRef;
-        else if constexpr (std::is_same_v<F, Ref<Transform>>) f.kind = FieldKind::TransformRef;
+        if constexpr (std::is_same_v<F, bool>)
+            f.kind = FieldKind::Bool;
+        else if constexpr (std::is_same_v<F, int>)
+            f.kind = FieldKind::Int;
+        else if constexpr (std::is_same_v<F, float>)
+            f.kind = FieldKind::Float;
+        else if constexpr (std::is_same_v<F, std::string>)
+            f.kind = FieldKind::String;
+        else if constexpr (std::is_same_v<F, Vec2>)
+            f.kind = FieldKind::Vec2;
+        else if constexpr (std::is_same_v<F, Vec3>)
+            f.kind = FieldKind::Vec3;
+        else if constexpr (std::is_same_v<F, Color>)
+            f.kind = FieldKind::Color;
+        else if constexpr (std::is_same_v<F, Ease>)
+            f.kind = FieldKind::Ease;
+        else if constexpr (std::is_same_v<F, Ref<SceneObject>>)
+            f.kind = FieldKind::ObjectRef;
+        else if constexpr (std::is_same_v<F, Ref<Transform>>)
+            f.kind = FieldKind::TransformRef;
         else if constexpr (std::is_same_v<F, std::vector<Ref<SceneObject>>>)
             f.kind = FieldKind::ObjectRefList;
-        else if constexpr (std::is_same_v<F, ResponseList>) f.kind = FieldKind::Response;
+        else if constexpr (std::is_same_v<F, ResponseList>)
+            f.kind = FieldKind::Response;
         else if constexpr (DataField<F>) {
             f.kind = FieldKind::Data;
             f.readData = [member](Component& c, const nlohmann::json& j,
                                   std::vector<DataProblem>& p) {
                 (static_cast<C&>(c).*member).Read(j, p);
             };
-        }
-        else if constexpr (detail::IsRef<F>::value) {
+        } else if constexpr (detail::IsRef<F>::value) {
             using T = typename detail::IsRef<F>::type;
             static_assert(std::is_base_of_v<Component, T>);
             f.kind = FieldKind::ComponentRef;
@@ -196,9 +227,7 @@ public:
             static_assert(sizeof(F) == 0, "field type not supported by the registry");
         }
         if constexpr (std::is_pointer_v<F> || detail::IsRef<F>::value) {
-            f.isSet = [member](Component& c) {
-                return bool(static_cast<C&>(c).*member);
-            };
+            f.isSet = [member](Component& c) { return bool(static_cast<C&>(c).*member); };
         }
         d_.fields.push_back(std::move(f));
         return *this;
@@ -244,12 +273,12 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeDescriptor& d_;
 };
 
 class Registry {
-public:
+  public:
     static Registry& Global();
 
     template <class C>
@@ -285,15 +314,15 @@ public:
                                                               std::string_view name) const;
     const std::vector<std::unique_ptr<TypeDescriptor>>& all() const { return types_; }
 
-private:
+  private:
     void Add(std::unique_ptr<TypeDescriptor> d);
     std::vector<std::unique_ptr<TypeDescriptor>> types_;
 };
 
 // ---- Response lists ----
 
-using StoredArg = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3,
-                               Ref<SceneObject>>;
+using StoredArg =
+    std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Ref<SceneObject>>;
 
 // One binding of a response list: a target component and one of its operations, passing the
 // raised value or a value stored with the binding.
@@ -306,7 +335,7 @@ struct ResponseBinding {
 
 // The serialisable event list of the platform: invoking it runs its bindings in order.
 class ResponseList {
-public:
+  public:
     std::vector<ResponseBinding> bindings;
 
     // Binds an operation of `target` found by name; false if there is none.
@@ -330,7 +359,7 @@ public:
         }
     }
 
-private:
+  private:
     static void InvokeStored(Component& c, const ResponseBinding& b);
 };
 

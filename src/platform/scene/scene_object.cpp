@@ -10,7 +10,9 @@ SceneObject::SceneObject(Engine& engine, std::string name)
     handle_ = HandleTable::Allocate(this);
 }
 
-SceneObject::~SceneObject() { HandleTable::Release(handle_); }
+SceneObject::~SceneObject() {
+    HandleTable::Release(handle_);
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())
@@ -27,7 +29,9 @@ void SceneObject::SetActive(bool active) {
     if (!was && now) engine_->ActivateSubtree(*this);
 }
 
-bool SceneObject::IsRemoved(const Component& c) { return c.removed_; }
+bool SceneObject::IsRemoved(const Component& c) {
+    return c.removed_;
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> c, bool overridesUpdate) {
     Component& ref = *c;
@@ -47,8 +51,8 @@ SceneObject* SceneObject::Find(const std::string& path) {
     size_t start = 0;
     while (at && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                        : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         SceneObject* next = nullptr;
         for (Transform* child : at->transform_.children())
             if (child->object().name_ == part && !child->object().destroyPending_) {
@@ -63,10 +67,18 @@ SceneObject* SceneObject::Find(const std::string& path) {
 }
 
 namespace detail {
-Handle HandleOf(SceneObject* o) { return o->handle(); }
-Handle HandleOf(Transform* t) { return t->object().handle(); }
-Handle HandleOf(Component* c) { return c->handle(); }
-Transform* TransformOf(SceneObject* o) { return &o->transform(); }
+Handle HandleOf(SceneObject* o) {
+    return o->handle();
+}
+Handle HandleOf(Transform* t) {
+    return t->object().handle();
+}
+Handle HandleOf(Component* c) {
+    return c->handle();
+}
+Transform* TransformOf(SceneObject* o) {
+    return &o->transform();
+}
 }  // namespace detail
 
 }  // namespace gobble

@@ -1,9 +1,8 @@
 #pragma once
-#include <type_traits>
-#include <typeinfo>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/handle.h"
@@ -17,7 +16,7 @@ class Engine;
 // A node of the scene: name, tag, layer, active flag, a transform and components.
 // Created and destroyed through the Engine.
 class SceneObject {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -77,7 +76,7 @@ public:
         return !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
     }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void Attach(std::unique_ptr<Component> c, bool overridesUpdate);

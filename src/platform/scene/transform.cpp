@@ -85,7 +85,8 @@ void Transform::SetPositionAndRotation(Vec3 world, Quat worldRotation) {
     if (parent_) {
         const Quat inverse = glm::inverse(parent_->rotation());
         Vec3 rel = inverse * (world - parent_->position());
-        SetLocalPositionAndRotation(SafeDivide(rel, parent_->lossyScale()), inverse * worldRotation);
+        SetLocalPositionAndRotation(SafeDivide(rel, parent_->lossyScale()),
+                                    inverse * worldRotation);
     } else {
         SetLocalPositionAndRotation(world, worldRotation);
     }

@@ -12,7 +12,7 @@ enum class Space { Self, World };
 // Position, rotation and scale of a scene object relative to its parent, with ordered children.
 // The world pose is derived and cached; changing a local value marks the subtree dirty.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : object_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -58,7 +58,7 @@ public:
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     void MarkDirty();
     void UpdateWorld() const;
 

@@ -13,7 +13,7 @@ namespace gobble {
 // The directory is created with its parents. Throws DataDirError with a message naming the
 // directory when it cannot be created or no location can be worked out (no HOME).
 class DataDirError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -9,7 +9,7 @@ namespace gobble {
 // on gobble.lock in the data directory, held while this object lives; the system drops it when
 // the process ends, however it ends, so a killed game never leaves a stale lock.
 class InstanceLock {
-public:
+  public:
     static constexpr const char* kFileName = "gobble.lock";
     enum class State {
         Held,       // this process holds the lock
@@ -28,7 +28,7 @@ public:
     // Why the lock file cannot be made (Unlockable).
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::filesystem::path path_;
     int fd_ = -1;
     State state_ = State::Unlockable;

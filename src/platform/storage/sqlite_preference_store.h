@@ -31,7 +31,7 @@ namespace gobble {
 // starts empty, in memory only, again with one line on stderr. A save that fails (a disk that
 // fills up during the run) says so once; each later save tries again.
 class SqlitePreferenceStore : public PreferenceStore {
-public:
+  public:
     static constexpr const char* kFileName = "prefs.db";
 
     explicit SqlitePreferenceStore(const std::filesystem::path& dataDir);
@@ -57,7 +57,7 @@ public:
     // True when the stored values were read from a file that cannot be written.
     bool readOnly() const { return readOnly_; }
 
-private:
+  private:
     struct Db;
     using Value = std::variant<int, std::string>;
 

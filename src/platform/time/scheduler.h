@@ -21,7 +21,7 @@ struct SequenceState {
 
 // Runs the timed sequences of one engine.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const double& time, const uint64_t& frame) : time_(time), frame_(frame) {}
     ~Scheduler();
 
@@ -38,7 +38,7 @@ public:
     // Called by Wait from inside a sequence.
     void Suspend(SequenceState& state, float seconds);
 
-private:
+  private:
     void Resume(SequenceState& state);
     void Kill(SequenceState& state);
     void Compact();

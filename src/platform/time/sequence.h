@@ -18,7 +18,7 @@ class Component;
 struct SequenceState;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceState* state = nullptr;
         // Coroutine frames come from a pool of freed frames of the same size class, so that
@@ -48,7 +48,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -65,6 +65,8 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter Wait(float seconds) { return WaitAwaiter{seconds}; }
+inline WaitAwaiter Wait(float seconds) {
+    return WaitAwaiter{seconds};
+}
 
 }  // namespace gobble

@@ -20,7 +20,9 @@ struct FreeFrame {
 
 thread_local FreeFrame* freeLists[kClasses] = {};
 
-std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kGrain - 1) / kGrain;
+}
 
 }  // namespace
 
@@ -31,7 +33,7 @@ void* Sequence::promise_type::operator new(std::size_t size) {
         freeLists[c] = f->next;
         return f;
     }
-    return ::operator new(c * kGrain);
+    return ::operator new(c* kGrain);
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {

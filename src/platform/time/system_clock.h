@@ -9,7 +9,7 @@ namespace gobble {
 // A time beyond the int32 range (after January 2038, or before December 1901) saturates at the
 // nearest end instead of wrapping, so stored session times never jump to the far past.
 class SystemClock : public Clock {
-public:
+  public:
     int32_t NowUtcSeconds() override;
 };
 
