@@ -12,14 +12,15 @@ namespace {
 
 // Every item whose name starts with `prefix`, as a JSON object {name without prefix: value},
 // in memory the caller frees; null when localStorage cannot be used.
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(char*, ReadItems, (const char* prefix), {
     var p = UTF8ToString(prefix);
     var items = {};
     try {
         for (var i = 0; i < localStorage.length; ++i) {
             var k = localStorage.key(i);
-            if (k != = null && k.startsWith(p))
-                items[k.substring(p.length)] = localStorage.getItem(k);
+            if (k !== null && k.startsWith(p)) items[k.substring(p.length)] = localStorage.getItem(k);
         }
     } catch (e) {
         return 0;
@@ -30,8 +31,11 @@ EM_JS(char*, ReadItems, (const char* prefix), {
     stringToUTF8(s, out, n);
     return out;
 });
+// clang-format on
 
 // 1 when written, 0 when localStorage refused (full or blocked).
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(int, WriteItem, (const char* name, const char* value), {
     try {
         localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
@@ -40,6 +44,7 @@ EM_JS(int, WriteItem, (const char* name, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
 // "i:<int>" or "s:<text>"; anything else is not a value of ours and is skipped.
 bool Decode(const std::string& text, std::variant<int, std::string>& out) {

@@ -25,46 +25,49 @@ namespace {
 
 // The console: the folder whose analytics.jsonl is the page's standard output, so that each
 // line JsonlAnalytics writes (and flushes) appears in the browser console.
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(void, MakeConsoleFolder, (const char* dir, const char* file), {
     var d = UTF8ToString(dir);
-    try {
-        FS.mkdir(d);
-    } catch (e) {
-    }
-    try {
-        FS.symlink("/dev/stdout", d + "/" + UTF8ToString(file));
-    } catch (e) {
-    }
+    try { FS.mkdir(d); } catch (e) {}
+    try { FS.symlink("/dev/stdout", d + "/" + UTF8ToString(file)); } catch (e) {}
 });
+// clang-format on
 
 constexpr const char* kConsoleDir = "/console";
 
 // The player's sound choice, kept beside the saves but outside the game's own preferences
 // (whose keys start with "gobble-run/"): "1" muted, anything else not.
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(int, LoadMuted, (), {
-    try {
-        return localStorage.getItem("gobble-run-player/muted") == = "1" ? 1 : 0;
-    } catch (e) {
-        return 0;
-    }
+    try { return localStorage.getItem("gobble-run-player/muted") === "1" ? 1 : 0; }
+    catch (e) { return 0; }
 });
+// clang-format on
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(void, StoreMuted, (int muted), {
-    try {
-        localStorage.setItem("gobble-run-player/muted", muted ? "1" : "0");
-    } catch (e) {
-        console.warn("gobble: the sound choice could not be stored: " + e);
-    }
+    try { localStorage.setItem("gobble-run-player/muted", muted ? "1" : "0"); }
+    catch (e) { console.warn("gobble: the sound choice could not be stored: " + e); }
 });
+// clang-format on
 // Tells the page's sound button the state to show.
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(void, ShowMuted, (int muted), {
     if (Module.gobbleShowMuted) Module.gobbleShowMuted(muted);
 });
+// clang-format on
 // The sample rate of SDL's Web Audio context once the browser lets it play (after the first
 // tap, click or key), else 0.
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(int, RunningAudioRate, (), {
     var ctx = Module.SDL2 && Module.SDL2.audioContext;
-    return ctx && ctx.state == = "running" ? ctx.sampleRate : 0;
+    return ctx && ctx.state === "running" ? ctx.sampleRate : 0;
 });
+// clang-format on
 
 }  // namespace
 

@@ -21,11 +21,14 @@ void Frame() {
 }
 
 // Tells the page that the game could not start, with the reason.
+// JavaScript inside: the C++ layout would break it.
+// clang-format off
 EM_JS(void, ShowFailure, (const char* reason), {
     var text = UTF8ToString(reason);
     console.error("gobble: " + text);
     if (Module.gobbleFailed) Module.gobbleFailed(text);
 });
+// clang-format on
 
 }  // namespace
 
