@@ -19,6 +19,31 @@ double Min(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
+// Times `frame` once per iteration and reports the heap allocations per frame and how many
+// items mouth 5 holds at the end.
+template <class Frame, class OnMouth5>
+void MeasureFrames(benchmark::State& state, Frame frame, OnMouth5 onMouth5) {
+    testing::AllocationScope allocations;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations.count()) / double(frames);
+    state.counters["on_mouth_5"] = double(onMouth5());
+}
+
+// Both finales: 250 steady frames, five repetitions, the fastest and the median.
+void FinaleArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("items")
+        ->Arg(200)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(250)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", Min)
+        ->ReportAggregatesOnly(true);
+}
+
 void BM_FinaleFrame(benchmark::State& state) {
     testing::FinaleRig rig;
     rig.FoodPile(int(state.range(0)));
@@ -26,24 +51,11 @@ void BM_FinaleFrame(benchmark::State& state) {
     // Every share has been sent, is being eaten and has raised its LevelComplete (at 9.8 s and
     // 10.45 s); mouth 5's share sinks until 16.45 s.
     rig.Run(10.5f);
-    testing::AllocationScope allocations;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        rig.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(allocations.count()) / double(frames);
-    state.counters["on_mouth_5"] = double(rig.ShareSize(5));
+    MeasureFrames(
+        state, [&] { rig.Frame(); }, [&] { return rig.ShareSize(5); });
 }
 
-BENCHMARK(BM_FinaleFrame)
-    ->ArgName("items")
-    ->Arg(200)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(250)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FinaleFrame)->Apply(FinaleArgs);
 
 }  // namespace
 }  // namespace gobble
@@ -90,24 +102,12 @@ void BM_ShippedFinaleFrame(benchmark::State& state) {
     runner.bottomMostItemOnHead->GetComponent<Unhinge>()->FoodMouth();
     for (int i = 0; i < 630; ++i) engine.Step(1.0f / 60);  // 10.5 s: all five shares sinking
 
-    testing::AllocationScope allocations;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        engine.Step(1.0f / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(allocations.count()) / double(frames);
-    state.counters["on_mouth_5"] = double(runner.mouth5Stack->transform().childCount());
+    MeasureFrames(
+        state, [&] { engine.Step(1.0f / 60); },
+        [&] { return runner.mouth5Stack->transform().childCount(); });
 }
 
-BENCHMARK(BM_ShippedFinaleFrame)
-    ->ArgName("items")
-    ->Arg(200)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(250)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShippedFinaleFrame)->Apply(FinaleArgs);
 
 }  // namespace
 }  // namespace gobble
