@@ -49,7 +49,7 @@ void PauseMenu::RestartLevel() {
             return;
         }
     }
-    // A scene without a level manager (the demo scene) is simply built again.
+    // A scene without a level manager is simply built again.
     engine_.LoadScene(engine_.activeSceneIndex());
 }
 
