@@ -144,7 +144,8 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
             "write the run's pointer input as a script that simulate replays (fixed frame time)");
     play->add_flag("--overview", o.play.overview,
                    "show the whole level from above, without the HUD (for layout pictures)");
-    AddNumber<int>(play, "--pile", o.play.pile, 0, 100'000, "a count up to 100000", "N",
+    // Each item is a whole food item with its eighteen shapes: 5000 stay well under a GB.
+    AddNumber<int>(play, "--pile", o.play.pile, 0, 5'000, "a count up to 5000", "N",
                    "every level starts with N food items on the runner's head (as if collected)");
     play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
     play->add_flag("--verbose", o.play.verbose,

@@ -115,6 +115,7 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         {{"play", "--benchmark-frames", "1.5"}, "--benchmark-frames wants"},
         {{"play", "--pile", "99999999"}, "--pile wants"},
         {{"play", "--pile", "-1"}, "--pile wants"},
+        {{"play", "--pile", "5001"}, "--pile wants"},
         // The scene made in code is gone: content levels take the pile.
         {{"play", "--demo-scene"}, "unknown argument '--demo-scene'"},
         {{"simulate", "--pile", "3"}, "unknown argument"},
