@@ -51,7 +51,7 @@ class Player {
     void Pause();
     void Resume();
     void Choose(PauseMenu::Choice choice);
-    // A HUD button was pressed: the recording notes it.
+    // A HUD button was pressed: the recording keeps it.
     void Pressed(const UiButton& button);
     void Draw(bool withHud);
     void ShowPaused();
@@ -127,7 +127,7 @@ void Player::RouteInput() {
 }
 
 void Player::Pressed(const UiButton& button) {
-    if (options_.recorder) options_.recorder->Note("pressed " + button.object().name());
+    if (options_.recorder) options_.recorder->Press(button.object().name());
 }
 
 void Player::Pause() {
@@ -135,6 +135,7 @@ void Player::Pause() {
     mouse_.CancelPress();
     pauseMenu_.Pause();
     sound_.SetPaused(true);
+    if (options_.recorder) options_.recorder->Pause();
 }
 
 void Player::Resume() {
@@ -142,6 +143,7 @@ void Player::Resume() {
     pauseMenu_.Resume();
     sound_.SetPaused(false);
     clock_.Restart();
+    if (options_.recorder) options_.recorder->Resume();
 }
 
 void Player::Choose(PauseMenu::Choice choice) {
@@ -150,9 +152,9 @@ void Player::Choose(PauseMenu::Choice choice) {
             Resume();
             break;
         case PauseMenu::Choice::Restart:
-            sound_.SetPaused(false);
+            Resume();
+            if (options_.recorder) options_.recorder->Restart();
             pauseMenu_.RestartLevel();
-            clock_.Restart();
             break;
         case PauseMenu::Choice::Quit:
             quit_ = true;

@@ -71,9 +71,9 @@ struct ShippedLevel {
         // The level's own loads (a retry, the next level) build the scene again, as the game
         // does; `runner` and `trigger` then are the new scene's.
         engine->SetSceneLoader([this](Engine& e, int index) {
-            std::vector<content::Problem> problems;
-            const bool built = content->BuildScene(e, index, problems);
-            EXPECT_TRUE(built) << Problems(problems);
+            std::vector<content::Problem> found;
+            const bool built = content->BuildScene(e, index, found);
+            EXPECT_TRUE(built) << Problems(found);
             if (!built) return false;
             SceneObject* player = e.Find("Player");
             runner = player->GetComponent<PlayerController>();
