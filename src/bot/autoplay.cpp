@@ -10,8 +10,7 @@
 namespace gobble::bot {
 
 AutoplayPointer::AutoplayPointer(const Engine& engine, Vec2 screen)
-    : engine_(engine),
-      start_(std::max(screen.x * 0.5f, 1.0f), std::max(screen.y * 0.3f, 1.0f)) {
+    : engine_(engine), start_(std::max(screen.x * 0.5f, 1.0f), std::max(screen.y * 0.3f, 1.0f)) {
     state_.position = start_;
 }
 

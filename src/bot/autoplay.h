@@ -58,8 +58,8 @@ class AutoplayPointer : public PointerInput {
     HazardMap hazards_;
     Vec2 start_;  // where a press begins
     PointerState state_;
-    int frames_ = 0;       // samples since the press began
-    int sceneLoads_ = -1;  // the engine's scene count at the last sample
+    int frames_ = 0;          // samples since the press began
+    int sceneLoads_ = -1;     // the engine's scene count at the last sample
     double lastPress_ = -10;  // game time of the last button press: long before the run
 };
 

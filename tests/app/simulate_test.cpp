@@ -142,8 +142,7 @@ TEST_F(SimulateTest, ScriptCommandsPressHudButtonsAndBeginTheLevelAgain) {
     } cases[] = {
         {"next level", drag + "2100 press Next\n", 2, true, ""},
         {"press before the button shows", "1 down 270 300\n30 press Next\n40 move 280 300\n", 1,
-         false,
-         "frame 30: no button \"Next\" is shown to press"},
+         false, "frame 30: no button \"Next\" is shown to press"},
         {"pause menu restart", drag + "2100 pause\n2100 resume\n2100 restart\n", 1, true, ""},
     };
     for (const Case& c : cases) {
@@ -158,8 +157,10 @@ TEST_F(SimulateTest, ScriptCommandsPressHudButtonsAndBeginTheLevelAgain) {
         nlohmann::json s = LastLine(r.out);
         EXPECT_EQ(s["scene"], c.scene) << s.dump();
         EXPECT_EQ(s["runner"]["z"].get<double>() < 5, c.nearStart) << s.dump();
-        if (*c.complaint) EXPECT_NE(r.out.find(c.complaint), std::string::npos) << r.out;
-        else EXPECT_EQ(r.out.find("gobble:"), std::string::npos) << r.out;
+        if (*c.complaint)
+            EXPECT_NE(r.out.find(c.complaint), std::string::npos) << r.out;
+        else
+            EXPECT_EQ(r.out.find("gobble:"), std::string::npos) << r.out;
     }
 }
 

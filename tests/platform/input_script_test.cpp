@@ -70,8 +70,8 @@ TEST(InputScript, CommandsAreTakenByFrameAndLeaveThePointerAlone) {
         "5 resume\n"
         "5 restart\n"
         "6 up\n";
-    EXPECT_EQ(Play(script, 6), (std::vector<std::string>{"H 10,20", "H 10,20", "H 30,20",
-                                                          "H 30,20", "H 30,20", "R 30,20"}));
+    EXPECT_EQ(Play(script, 6), (std::vector<std::string>{"H 10,20", "H 10,20", "H 30,20", "H 30,20",
+                                                         "H 30,20", "R 30,20"}));
     InputScriptPointer p(ParseInputScript(script, "input.txt"));
     std::vector<std::string> taken;
     for (uint64_t frame = 1; frame <= 6; ++frame) {
