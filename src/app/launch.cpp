@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "app/load_error_scene.h"
-#include "collecting/starting_pile.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "platform/content/content.h"
 #include "platform/haptics/null_haptics.h"
@@ -15,6 +14,7 @@
 #include "platform/storage/instance_lock.h"
 #include "platform/storage/sqlite_preference_store.h"
 #include "platform/time/system_clock.h"
+#include "runner/starting_pile.h"
 
 namespace gobble::app {
 

@@ -77,7 +77,7 @@ class ScratchDir {
 inline constexpr const char* kFoodPrefab = "food_item";
 
 // `--pile N`: `count` items of the food prefab on the head of the runner of the scene just
-// built, collected when the level starts (collecting/starting_pile.h). Prints the problems of a
+// built, collected when the level starts (runner/starting_pile.h). Prints the problems of a
 // prefab that does not build. Returns how many items were made (0 in a scene without a runner).
 int StartWithFoodPile(Engine& engine, content::Content& content, int count);
 

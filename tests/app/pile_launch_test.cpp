@@ -47,8 +47,7 @@ TEST(PileLaunch, EveryLevelTheLaunchBuildsStartsWithThePile) {
     EXPECT_EQ(engine.prefs().GetInt("score", 0), 7) << "counted as collected";
 
     // Playing the level again builds it again, with the pile again.
-    for (const auto& o : engine.objects())
-        if (auto* level = o->GetComponent<LevelManager>()) level->ReplayLevel();
+    RestartLevel(engine);
     const int loads = engine.sceneLoadCount();
     engine.Step(kDt);
     ASSERT_EQ(engine.sceneLoadCount(), loads + 1);

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "collecting/starting_pile.h"
 #include "desktop/desktop.h"
 #include "game_types.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_world.h"
 #include "runner/player_controller.h"
+#include "runner/starting_pile.h"
 
 namespace gobble::desktop {
 namespace {

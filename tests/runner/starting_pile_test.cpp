@@ -1,6 +1,6 @@
 // A level that starts with food on the runner's head: the shipped content's first level, with
 // items of the shipped food prefab collected through the runner's trigger in its first frame.
-#include "collecting/starting_pile.h"
+#include "runner/starting_pile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "collecting/collecting.h"
 #include "game_types.h"
+#include "pile/pile.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_world.h"
 #include "runner/runner.h"

@@ -1,6 +1,6 @@
-#include "collecting/starting_pile.h"
+#include "runner/starting_pile.h"
 
-#include "collecting/collect_item.h"
+#include "runner/collect_item.h"
 
 namespace gobble {
 
