@@ -67,8 +67,10 @@ struct Scorer : Component {
     void IncreaseScoreBy(int by) { score += by; }
     void Say(std::string w) { word = std::move(w); }
     void Reset() { score = 0; }
+    void Follow(Ref<MeshRenderer>) {}
     static void Describe(TypeInfo<Scorer>& t) {
         t.Operation("IncreaseScoreBy", &Scorer::IncreaseScoreBy);
+        t.Operation("Follow", &Scorer::Follow);
         t.Operation("Say", &Scorer::Say);
         t.Operation("Reset", &Scorer::Reset);
     }
@@ -86,6 +88,24 @@ struct Raiser : Component {
     }
 };
 
+// Takes a scene object in each form an operation may take it.
+struct Aimer : Component {
+    SceneObject* object = nullptr;
+    Transform* transform = nullptr;
+    Ref<SceneObject> objectRef;
+    Ref<Transform> transformRef;
+    void AimAt(SceneObject* o) { object = o; }
+    void AimAtTransform(Transform* t) { transform = t; }
+    void Keep(Ref<SceneObject> o) { objectRef = o; }
+    void KeepTransform(Ref<Transform> t) { transformRef = t; }
+    static void Describe(TypeInfo<Aimer>& t) {
+        t.Operation("AimAt", &Aimer::AimAt);
+        t.Operation("AimAtTransform", &Aimer::AimAtTransform);
+        t.Operation("Keep", &Aimer::Keep);
+        t.Operation("KeepTransform", &Aimer::KeepTransform);
+    }
+};
+
 struct Needy : Component {
     Ref<SceneObject> stack;
     static void Describe(TypeInfo<Needy>& t) { t.Field("stack", &Needy::stack, Required); }
@@ -97,6 +117,7 @@ void RegisterTestTypes() {
     Registry::Global().Register<Scorer>("CtScorer");
     Registry::Global().Register<Needy>("CtNeedy");
     Registry::Global().Register<Raiser>("CtRaiser");
+    Registry::Global().Register<Aimer>("CtAimer");
 }
 
 fs::path Fixture(const std::string& name) {
@@ -237,6 +258,34 @@ TEST_F(ContentTest, RaiseReachesTheBoundResponses) {
     // One binding passes the raised value, the other its stored 10.
     engine.assets().FindAs<IntEvent>("Score")->Raise(2);
     EXPECT_EQ(scorer->score, 12);
+}
+
+// A binding that stores an object path passes that object in the form its operation takes: the
+// object or its transform, as a pointer or as a Ref.
+TEST_F(ContentTest, StoredObjectReachesTheOperationInTheFormItTakes) {
+    TempContent t;
+    t.Write("scenes.json", R"({"scenes": ["scenes/a.json"]})");
+    t.Write("channels.json", R"({"channels": {"Started": "VoidEvent"}})");
+    std::string bindings;
+    for (const char* op : {"AimAt", "AimAtTransform", "Keep", "KeepTransform"})
+        bindings += std::string(bindings.empty() ? "" : ",") +
+                    R"({"target": "/Aimer", "operation": ")" + op + R"(", "value": "/Target"})";
+    t.Write("scenes/a.json", R"({"objects": [{"name": "Target"},
+        {"name": "Aimer", "components": [{"type": "CtAimer"}]},
+        {"name": "L", "components": [{"type": "VoidListener", "fields": {
+            "gameEvent": "Started", "response": [)" +
+                                 bindings + "]}}]}]}");
+    std::vector<Problem> problems;
+    auto content = Content::Open(t.root(), problems);
+    ASSERT_TRUE(content) << Join(problems);
+    ASSERT_TRUE(content->BuildScene(engine, 0, problems)) << Join(problems);
+    engine.assets().FindAs<VoidEvent>("Started")->Raise();
+    SceneObject* target = engine.Find("Target");
+    auto* aimer = engine.Find("Aimer")->GetComponent<Aimer>();
+    EXPECT_EQ(aimer->object, target);
+    EXPECT_EQ(aimer->transform, &target->transform());
+    EXPECT_EQ(aimer->objectRef.get(), target);
+    EXPECT_EQ(aimer->transformRef.get(), &target->transform());
 }
 
 TEST_F(ContentTest, SceneReplacementKeepsChannelsAndUnsubscribesListeners) {
@@ -469,6 +518,15 @@ std::vector<BadCase> BadCases() {
          {{"scenes/a.json",
            WithListener("IntListener", "Score", R"({"target": "/S", "operation": "Say"})")}},
          "takes a string, but the IntEvent channel carries an integer"},
+        {"sprite listener bound to an integer operation",
+         {{"scenes/a.json", WithListener("SpriteListener", "Started",
+                                         R"({"target": "/S", "operation": "IncreaseScoreBy"})")}},
+         "takes an integer, but the SpriteEvent channel carries an asset"},
+        {"stored value for an operation taking a component",
+         {{"scenes/a.json",
+           WithListener("VoidListener", "Started",
+                        R"({"target": "/S", "operation": "Follow", "value": "/S"})")}},
+         "operation 'Follow' of CtScorer takes a value that a binding cannot store"},
         {"stored value of the wrong kind",
          {{"scenes/a.json",
            WithListener("VoidListener", "Started",
