@@ -133,6 +133,7 @@ struct IsRef<Ref<T>> : std::true_type {
 
 }  // namespace detail
 
+// The kind of a field, argument or payload of type T (a const& argument is of its value's kind).
 template <class T>
 constexpr ValueKind KindOf() {
     using D = std::remove_cvref_t<T>;
