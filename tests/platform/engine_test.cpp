@@ -68,6 +68,24 @@ TEST_F(EngineTest, LifecycleHooksRunInOrder) {
                                         "p.Update", "p.OnDisable", "p.OnDestroy"}));
 }
 
+// Being moved under a hidden parent hides an object as hiding it would, and being moved out
+// from under it shows it again; between two shown (or two hidden) parents nothing changes.
+TEST_F(EngineTest, MovingUnderAHiddenParentHidesAndMovingOutShows) {
+    auto& hidden = engine.CreateObject("hidden");
+    hidden.SetActive(false);
+    auto& shown = engine.CreateObject("shown");
+    auto& p = engine.CreateObject("child", &shown.transform()).AddComponent<Probe>();
+    p.id = "p";
+    log.clear();
+    p.transform().SetParent(nullptr);
+    p.transform().SetParent(&hidden.transform());
+    EXPECT_FALSE(p.isActiveAndEnabled());
+    p.transform().SetParent(&engine.CreateObject("also hidden", &hidden.transform()).transform());
+    p.transform().SetParent(&shown.transform());
+    EXPECT_TRUE(p.isActiveAndEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"p.OnDisable", "p.OnEnable"}));
+}
+
 TEST_F(EngineTest, BatchDefersAwakeUntilFieldsAreSet) {
     engine.BeginBatch();
     auto& o = engine.CreateObject("a");

@@ -197,6 +197,7 @@ void Engine::EndOfFrame() {
 SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *objects_.back();
+    o.creation_ = objectsCreated_++;
     if (parent) o.transform().SetParent(parent, false);
     return o;
 }
@@ -495,7 +496,8 @@ void Engine::AddSubsystem(std::type_index type, Subsystem::Stage stage,
                           std::unique_ptr<Subsystem> s) {
     Subsystem* raw = s.get();
     subsystems_.emplace(type, std::move(s));
-    (stage == Subsystem::Stage::Physics ? physicsStages_ : tweenStages_).push_back(raw);
+    if (stage == Subsystem::Stage::Physics) physicsStages_.push_back(raw);
+    if (stage == Subsystem::Stage::Tweens) tweenStages_.push_back(raw);
 }
 
 }  // namespace gobble
