@@ -176,6 +176,8 @@ class Engine {
     std::vector<Delayed> delayed_;
     std::vector<Handle> pendingObjects_;
     std::vector<Handle> pendingComponents_;
+    std::vector<Handle> destroying_, removing_;  // the lists above being worked through
+    std::vector<SceneObject*> dying_;            // subtrees being torn down, innermost last
 
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> physicsStages_, tweenStages_;
