@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,38 +9,20 @@
 #include "platform/render/hud_order.h"
 #include "platform/scene/scene.h"
 #include "support/alloc_counter.h"
+#include "support/scene_walk.h"
 
 namespace gobble {
 namespace {
 
-// What a drawer found by walking every object and every component on it: the live meshes in
-// the order of the objects, then of the components on each.
 std::vector<const MeshRenderer*> MeshesByWalk(const Engine& engine) {
     std::vector<const MeshRenderer*> out;
-    for (const auto& o : engine.objects()) {
-        if (!o->activeInHierarchy() || o->handle().index == 0) continue;
-        for (const auto& c : o->components())
-            if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get()); mesh && mesh->enabled())
-                out.push_back(mesh);
-    }
+    testing::MeshesByWalk(engine, out);
     return out;
 }
 
-// What the HUD found by walking the tree from the roots: the shown objects depth first (none
-// under an object waiting to be destroyed), on each its enabled images and texts.
 std::vector<const Component*> HudByWalk(const Engine& engine) {
     std::vector<const Component*> out;
-    std::function<void(const Transform&)> visit = [&](const Transform& t) {
-        const SceneObject& o = t.object();
-        if (!o.activeSelf() || o.destroyPending()) return;
-        for (const auto& c : o.components())
-            if (c->enabled() &&
-                (dynamic_cast<const UiImage*>(c.get()) || dynamic_cast<const UiText*>(c.get())))
-                out.push_back(c.get());
-        for (const Transform* child : t.children()) visit(*child);
-    };
-    for (const auto& o : engine.objects())
-        if (!o->transform().parent() && o->handle().index != 0) visit(o->transform());
+    testing::HudByWalk(engine, out);
     return out;
 }
 
