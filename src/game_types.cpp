@@ -8,6 +8,7 @@
 #include "hazards/hazards.h"
 #include "hud/hud.h"
 #include "level/level.h"
+#include "pile/pile.h"
 #include "platform/platform_types.h"
 #include "runner/runner.h"
 #include "stack_loss/stack_loss.h"
@@ -20,9 +21,10 @@ void RegisterGameTypes() {
         RegisterPlatformTypes();
         Registry& r = Registry::Global();
         RegisterChannelTypes(r);
-        RegisterRunnerTypes(r);
+        RegisterPileTypes(r);
         RegisterCollectingTypes(r);
         RegisterStackLossTypes(r);
+        RegisterRunnerTypes(r);
         RegisterHazardTypes(r);
         RegisterHudTypes(r);
         RegisterLevelTypes(r);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "app/input_commands.h"
 #include "app/launch.h"
 #include "app/run_summary.h"
 #include "app/trace.h"
@@ -29,9 +30,12 @@ int Simulate(const Options& given) {
         o.dataDir = scratch.path().string();
     }
     std::unique_ptr<PointerInput> pointer;
+    InputScriptPointer* script = nullptr;  // the pointer, when it plays a script
     if (o.inputFile) {
         try {
-            pointer = std::make_unique<InputScriptPointer>(LoadInputScript(*o.inputFile));
+            auto scripted = std::make_unique<InputScriptPointer>(LoadInputScript(*o.inputFile));
+            script = scripted.get();
+            pointer = std::move(scripted);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "gobble: %s\n", e.what());
             return 2;
@@ -70,6 +74,7 @@ int Simulate(const Options& given) {
     const float dt = float(o.dt);
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
     for (long i = 0; i < frames; ++i) {
+        if (script) RunDueInputCommands(engine, *script, *o.inputFile);
         engine.Step(dt);
         watch.AfterFrame(engine);
         if (trace) trace->EndFrame();

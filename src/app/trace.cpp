@@ -94,6 +94,9 @@ void AppendPayload(std::string& s, float v) {
 void AppendPayload(std::string& s, const std::string& v) {
     AppendString(s, v);
 }
+void AppendPayload(std::string& s, const char* v) {
+    AppendString(s, v);
+}
 void AppendPayload(std::string& s, const Vec2& v) {
     const float xy[2] = {v.x, v.y};
     AppendVec(s, xy, 2);
@@ -165,6 +168,37 @@ void Separate(std::string& array) {
     if (!array.empty()) array += ',';
 }
 
+// Writes one JSON object key by key, and closes it when the statement that made it ends:
+//   Record(s).Add("design", name).Add("value", value);
+// Keys are the trace's own names, written as they are; values as AppendPayload writes them.
+class Record {
+  public:
+    explicit Record(std::string& s) : s_(s) { s_ += '{'; }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+    ~Record() { s_ += '}'; }
+
+    template <class V>
+    Record& Add(const char* key, const V& value) {
+        s_ += first_ ? "\"" : ",\"";
+        first_ = false;
+        s_ += key;
+        s_ += "\":";
+        AppendPayload(s_, value);
+        return *this;
+    }
+
+  private:
+    std::string& s_;
+    bool first_ = true;
+};
+
+// A record added to a list of records (the text between a JSON array's brackets).
+Record ListRecord(std::string& list) {
+    Separate(list);
+    return Record(list);
+}
+
 }  // namespace
 
 // One channel's subscription: the text that opens each of its raise records, and how to leave.
@@ -218,22 +252,15 @@ struct Trace::ServiceTaps {
         void Save() override { inner.Save(); }
         void SetInt(const std::string& key, int value) override {
             inner.SetInt(key, value);
-            Note(key);
-            AppendPayload(trace.prefs_, value);
-            trace.prefs_ += '}';
+            Note(key, value);
         }
         void SetString(const std::string& key, const std::string& value) override {
             inner.SetString(key, value);
-            Note(key);
-            AppendPayload(trace.prefs_, value);
-            trace.prefs_ += '}';
+            Note(key, value);
         }
-        void Note(const std::string& key) {
-            std::string& s = trace.prefs_;
-            Separate(s);
-            s += "{\"key\":";
-            AppendString(s, key);
-            s += ",\"value\":";
+        template <class V>
+        void Note(const std::string& key, const V& value) {
+            ListRecord(trace.prefs_).Add("key", key).Add("value", value);
         }
     };
     struct Analytics : AnalyticsReporter {
@@ -243,25 +270,14 @@ struct Trace::ServiceTaps {
         void ProgressionEvent(ProgressionStatus status, const std::string& progression,
                               int score) override {
             inner.ProgressionEvent(status, progression, score);
-            std::string& s = trace.analytics_;
-            Separate(s);
-            s += "{\"progression\":";
-            AppendString(s, ToString(status));
-            s += ",\"name\":";
-            AppendString(s, progression);
-            s += ",\"score\":";
-            AppendPayload(s, score);
-            s += '}';
+            ListRecord(trace.analytics_)
+                .Add("progression", ToString(status))
+                .Add("name", progression)
+                .Add("score", score);
         }
         void DesignEvent(const std::string& name, float value) override {
             inner.DesignEvent(name, value);
-            std::string& s = trace.analytics_;
-            Separate(s);
-            s += "{\"design\":";
-            AppendString(s, name);
-            s += ",\"value\":";
-            AppendPayload(s, value);
-            s += '}';
+            ListRecord(trace.analytics_).Add("design", name).Add("value", value);
         }
     };
     struct Pops : Haptics {
@@ -378,11 +394,7 @@ void Trace::WriteLine(const char* outside) {
     s += ",\"camera\":";
     if (const Camera* camera = camera_.get()) {
         const Transform& t = camera->object().transform();
-        s += "{\"position\":";
-        AppendPayload(s, t.position());
-        s += ",\"rotation\":";
-        AppendPayload(s, math::ToEuler(t.rotation()));
-        s += '}';
+        Record(s).Add("position", t.position()).Add("rotation", math::ToEuler(t.rotation()));
     } else {
         s += "null";
     }

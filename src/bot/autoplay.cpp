@@ -9,8 +9,9 @@
 
 namespace gobble::bot {
 
-AutoplayPointer::AutoplayPointer(const Engine& engine, Vec2 screen) : engine_(engine) {
-    state_.position = Vec2(std::max(screen.x * 0.5f, 1.0f), std::max(screen.y * 0.3f, 1.0f));
+AutoplayPointer::AutoplayPointer(const Engine& engine, Vec2 screen)
+    : engine_(engine), start_(std::max(screen.x * 0.5f, 1.0f), std::max(screen.y * 0.3f, 1.0f)) {
+    state_.position = start_;
 }
 
 void AutoplayPointer::Rescan() const {
@@ -132,6 +133,19 @@ float AutoplayPointer::SteerX(const SceneObject& runner) {
 }
 
 PointerState AutoplayPointer::Sample() {
+    const int loads = engine_.sceneLoadCount();
+    if (sceneLoads_ >= 0 && loads != sceneLoads_) {
+        // A new scene: the finger comes up, and the press on the next frame opens the level's
+        // run as the first press opened the first one. (A press held on would carry into the
+        // new level without the opening drag, and a level waits for a drag to begin.)
+        sceneLoads_ = loads;
+        frames_ = 0;
+        state_.held = false;
+        state_.releasedThisFrame = true;
+        state_.position = start_;
+        return state_;
+    }
+    sceneLoads_ = loads;
     ++frames_;
     if (const SceneObject* runner = Runner()) hazards_.Refresh(engine_, *runner);
     state_.held = true;
@@ -146,6 +160,15 @@ PointerState AutoplayPointer::Sample() {
     }
     state_.position.x += step;
     return state_;
+}
+
+UiButton* AutoplayPointer::PressButton(double gameTime) {
+    if (gameTime - lastPress_ <= kPressInterval || Runner()) return nullptr;
+    UiButton* b = ButtonToPress(engine_);
+    if (!b) return nullptr;
+    b->Click();
+    lastPress_ = gameTime;
+    return b;
 }
 
 UiButton* ButtonToPress(const Engine& engine) {

@@ -3,7 +3,10 @@
 // the nearest food ahead of the runner (the active object tagged "Player"), a steady pull
 // proportional to the sideways distance. While the pile on the runner's head would meet a
 // hazard's reach in the next few units, it steers instead for the nearest sideways position
-// clear of every such reach, when the track has one. It only reads the scene.
+// clear of every such reach, when the track has one. When a level starts again (a new scene:
+// the next level, a retry, a restart from the pause menu) it lets go for a frame and presses
+// anew where a fresh run presses, so every level is begun as the first one. It only reads the
+// scene.
 #include <vector>
 
 #include "bot/hazard_map.h"
@@ -17,6 +20,14 @@ class AutoplayPointer : public PointerInput {
     // `screen` is the window size in pixels; the press starts in its lower middle.
     AutoplayPointer(const Engine& engine, Vec2 screen);
     PointerState Sample() override;
+
+    // Seconds of game time between two button presses, so a screen's button is not pressed
+    // again before the screen has had time to go.
+    static constexpr double kPressInterval = 1.5;
+    // On a screen without a runner (a start screen, a level's end), presses the button
+    // ButtonToPress finds, unless one was pressed less than kPressInterval before `gameTime`;
+    // returns the button pressed, or nullptr.
+    UiButton* PressButton(double gameTime);
 
     // Pixels of drag per frame for each world unit of sideways distance to the target.
     float gain = 2;
@@ -45,8 +56,11 @@ class AutoplayPointer : public PointerInput {
     mutable Ref<SceneObject> runner_;
     mutable std::vector<Ref<SceneObject>> food_;
     HazardMap hazards_;
+    Vec2 start_;  // where a press begins
     PointerState state_;
-    int frames_ = 0;
+    int frames_ = 0;          // samples since the press began
+    int sceneLoads_ = -1;     // the engine's scene count at the last sample
+    double lastPress_ = -10;  // game time of the last button press: long before the run
 };
 
 // A shown button the autoplay would press when there is no runner (a start screen), or nullptr.

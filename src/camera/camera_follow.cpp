@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "collecting/collect_item.h"
 #include "platform/tween/tween.h"
+#include "runner/collect_item.h"
 #include "runner/player_controller.h"
 
 namespace gobble {

@@ -3,7 +3,6 @@
 namespace gobble {
 
 void RegisterCollectingTypes(Registry& r) {
-    r.Register<CollectItem>("CollectItem");
     r.Register<Collectible>("Collectible");
     r.Register<SauceTrigger>("SauceTrigger");
     r.Register<SauceImage>("SauceImage");

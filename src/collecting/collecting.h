@@ -1,6 +1,5 @@
 #pragma once
-// The runner's trigger, the food items and the sauce choice.
-#include "collecting/collect_item.h"
+// The food items and the sauce choice.
 #include "collecting/collectible.h"
 #include "collecting/sauce_image.h"
 #include "collecting/sauce_item.h"
@@ -9,7 +8,7 @@
 
 namespace gobble {
 
-// Registers CollectItem, Collectible, SauceTrigger, SauceImage and SauceItem.
+// Registers Collectible, SauceTrigger, SauceImage and SauceItem.
 void RegisterCollectingTypes(Registry& r);
 
 }  // namespace gobble

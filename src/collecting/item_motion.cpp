@@ -1,7 +1,7 @@
 #include "collecting/item_motion.h"
 
+#include "pile/pile_exit.h"
 #include "platform/tween/tween.h"
-#include "stack_loss/unhinge.h"
 
 namespace gobble {
 
@@ -35,19 +35,19 @@ void Bounce(SceneObject& item) {
 }
 
 void HazardContact(SceneObject& item, bool& isUnhinged, SceneObject& hazard, bool pulse) {
-    Unhinge* unhinge = item.GetComponent<Unhinge>();
+    PileExit* wayOff = item.GetComponent<PileExit>();
     if (hazard.CompareTag("Obstacles") && !isUnhinged) {
         if (pulse) item.engine().haptics().Pop();
         isUnhinged = true;
-        if (unhinge) unhinge->UnhingeItem();
+        if (wayOff) wayOff->UnhingeItem();
     }
     if (hazard.CompareTag("BottomObstacles") && !isUnhinged) {
         if (pulse) item.engine().haptics().Pop();
         isUnhinged = true;
-        if (unhinge) unhinge->UnhingeBelowItem();
+        if (wayOff) wayOff->UnhingeBelowItem();
     }
     if (hazard.CompareTag("StealingHands"))
-        if (unhinge) unhinge->StealingFood(&hazard);
+        if (wayOff) wayOff->StealingFood(&hazard);
 }
 
 bool SunkToMouth(const Transform& item, const Transform* mouth) {

@@ -16,7 +16,7 @@ void Bounce(SceneObject& item);
 // A hazard touched an item: "Obstacles" knocks it off with everything above it,
 // "BottomObstacles" with everything below it (each once: `isUnhinged` is the latch), and
 // "StealingHands" hands it and everything above to the hands. An item still on the track has
-// no Unhinge and only gets the flag (and the pulse, when `pulse`).
+// no PileExit yet and only gets the flag (and the pulse, when `pulse`).
 void HazardContact(SceneObject& item, bool& isUnhinged, SceneObject& hazard, bool pulse);
 // True once `item` has sunk to the height of `mouth` or below.
 bool SunkToMouth(const Transform& item, const Transform* mouth);

@@ -317,7 +317,7 @@ void BuildDemoScene(Engine& engine, const DemoSceneOptions& options) {
     auto& button = pause.AddComponent<UiButton>();
     static const OperationInfo toggle{
         "Toggle",
-        ArgKind::None,
+        ValueKind::None,
         typeid(void),
         [](Component& c, const void*) { static_cast<DemoRunner&>(c).Toggle(); },
         {}};

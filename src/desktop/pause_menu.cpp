@@ -42,15 +42,7 @@ void PauseMenu::Resume() {
 
 void PauseMenu::RestartLevel() {
     Resume();
-    for (const auto& o : engine_.objects()) {
-        if (o->destroyPending()) continue;
-        if (auto* level = o->GetComponent<LevelManager>()) {
-            level->ReplayLevel();
-            return;
-        }
-    }
-    // A scene without a level manager (the demo scene) is simply built again.
-    engine_.LoadScene(engine_.activeSceneIndex());
+    gobble::RestartLevel(engine_);
 }
 
 CanvasRect PauseMenu::ButtonRect(int i) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/input/input_script.h"
 #include "platform/number_text.h"
 
 namespace gobble::desktop {
@@ -19,6 +20,29 @@ void PointerRecorder::SetScreen(Vec2 screen) {
 void PointerRecorder::Note(const std::string& text) {
     if (notes_++ == 0) firstNoteFrame_ = frame_ + 1;
     script_ += "# " + std::to_string(frame_ + 1) + ": " + text + "\n";
+}
+
+void PointerRecorder::Command(const std::string& text) {
+    script_ += std::to_string(frame_ + 1) + " " + text + "\n";
+}
+
+void PointerRecorder::Press(const std::string& button) {
+    if (WritableButtonName(button))
+        Command("press " + button);
+    else
+        Note("pressed " + button);
+}
+
+void PointerRecorder::Pause() {
+    Command("pause");
+}
+
+void PointerRecorder::Resume() {
+    Command("resume");
+}
+
+void PointerRecorder::Restart() {
+    Command("restart");
 }
 
 void PointerRecorder::Line(const char* verb, const Vec2* at) {

@@ -1,7 +1,8 @@
 #pragma once
 // `gobble play --record`: stands between the pointer that steers (the mouse, a finger or the
 // autoplay) and the engine, and keeps the run's pointer input as input script lines
-// (platform/input/input_script.h), frame by frame from 1.
+// (platform/input/input_script.h), frame by frame from 1, with the player's HUD button presses
+// and pause menu choices as the script's commands.
 //
 // Positions are pixels of the reference screen, 540 x 960, whatever the window's size, and
 // the engine is handed exactly what the script will give back when replayed: the positions
@@ -30,13 +31,22 @@ class PointerRecorder : public PointerInput {
     const std::string& script() const { return script_; }
     // Frames sampled so far (the last frame number in the script is at most this).
     uint64_t frames() const { return frame_; }
-    // A comment line at the coming frame: something the script cannot replay (a HUD button).
+    // What the player did around the run, as command lines at the coming frame (the window
+    // does them between frames): a HUD button pressed (by its object's name), the game paused
+    // and resumed, the level begun again from the pause menu.
+    void Press(const std::string& button);
+    void Pause();
+    void Resume();
+    void Restart();
+    // A comment line at the coming frame: something the script cannot replay (a button whose
+    // name cannot stand in a script line).
     void Note(const std::string& text);
     int notes() const { return notes_; }
     uint64_t firstNoteFrame() const { return firstNoteFrame_; }  // 0 when there is none
 
   private:
     void Line(const char* verb, const Vec2* at);
+    void Command(const std::string& text);
 
     PointerInput* source_ = nullptr;
     Vec2 scale_{1, 1};

@@ -64,6 +64,17 @@ void LevelManager::ReplayLevel() {
     engine().LoadScene(engine().activeSceneIndex());
 }
 
+void RestartLevel(Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->destroyPending()) continue;
+        if (auto* level = o->GetComponent<LevelManager>()) {
+            level->ReplayLevel();
+            return;
+        }
+    }
+    engine.LoadScene(engine.activeSceneIndex());
+}
+
 void LevelManager::RestartGame() {
     engine().LoadScene(0);
 }

@@ -62,4 +62,9 @@ class LevelManager : public Component {
     bool levelFailReported = false;
 };
 
+// Begins the scene's level again, as its TRY AGAIN does (the LevelManager's ReplayLevel); a
+// scene without a level manager is simply built again. The new scene comes at the end of the
+// frame.
+void RestartLevel(Engine& engine);
+
 }  // namespace gobble

@@ -69,6 +69,17 @@ Vec3 PlayerController::GetPlayerVelocity() const {
     return finalPosition - currentPosition;
 }
 
+FinishArea PlayerController::Finish() const {
+    return {.mouths = {mouth1.get(), mouth2.get(), mouth3.get(), mouth4.get(), mouth5.get()},
+            .anchors = {mouth1Stack.get(), mouth2Stack.get(), mouth3Stack.get(), mouth4Stack.get(),
+                        mouth5Stack.get()},
+            .OpenEaterMouth = OpenEaterMouth,
+            .MultiplierImage = MultiplierImage,
+            .EaterMultiplier = EaterMultiplier,
+            .ReachedFinalMultiplier = ReachedFinalMultiplier,
+            .LevelComplete = LevelComplete};
+}
+
 void PlayerController::NameOfActiveSauce(const std::string& name) {
     activeSauceImage = name;
 }

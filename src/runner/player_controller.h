@@ -3,6 +3,7 @@
 #include <string>
 
 #include "channels/listeners.h"
+#include "pile/pile_holder.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 
@@ -14,7 +15,7 @@ namespace gobble {
 // turns the sideways distance into a sway amplitude for the pile on its head and announces the
 // pile's height. It also holds the pile, the sauce bookkeeping and the channels through which
 // the finish and failure are announced.
-class PlayerController : public Component {
+class PlayerController : public PileHolder {
   public:
     // ---- movement ----
     VoidEvent* GameStarted = nullptr;  // raised once, when the run begins
@@ -85,7 +86,7 @@ class PlayerController : public Component {
     void StoppedTouching(Vec3 delta);
 
     // The displacement of the last moving frame (not divided by the frame time).
-    Vec3 GetPlayerVelocity() const;
+    Vec3 GetPlayerVelocity() const override;
 
     // Sauce: the requested sauce is named; a bottle was collected and is judged.
     void NameOfActiveSauce(const std::string& name);
@@ -98,11 +99,17 @@ class PlayerController : public Component {
     // Places `item` on top of the pile and equips it with its link, sway and unhinge parts.
     void AddItemOnHead(SceneObject& item);
     // Re-reads the top item from the container (both ends empty when the pile is).
-    void UpdateTopMostItemOnHead();
+    void UpdateTopMostItemOnHead() override;
     // Re-seats the pile on the head if its former bottom item left, then re-reads the bottom.
-    void UpdateBottomMostItemOnHead();
+    void UpdateBottomMostItemOnHead() override;
     // Slides the whole pile so that its bottom item rests at local height 0.1.
     void UpdateBottomMostItemPosition();
+
+    // What the pile's parts read of the runner: `stack`, `fallenOffItems`, and at the finish
+    // the mouths with their anchors and the finish channels.
+    SceneObject* PileContainer() const override { return stack.get(); }
+    SceneObject* FallenContainer() const override { return fallenOffItems.get(); }
+    FinishArea Finish() const override;
 
     // Smoothing sequences alive (each moves deltaX once per frame toward desiredDeltaX).
     int64_t smoothingSequenceCount() const;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "collecting/collectible.h"
+#include "pile/restore_position.h"
+#include "pile/stack_item.h"
 #include "platform/tween/tween.h"
 #include "runner/player_controller.h"
-#include "runner/restore_position.h"
-#include "runner/stack_item.h"
 #include "stack_loss/unhinge.h"
 
 namespace gobble {

@@ -5,8 +5,7 @@ namespace gobble {
 void RegisterRunnerTypes(Registry& r) {
     r.Register<TouchDetection>("TouchDetection");
     r.Register<PlayerController>("PlayerController");
-    r.Register<StackItem>("StackItem");
-    r.Register<RestorePosition>("RestorePosition");
+    r.Register<CollectItem>("CollectItem");
 }
 
 }  // namespace gobble

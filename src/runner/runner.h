@@ -1,14 +1,13 @@
 #pragma once
-// Touch input, the runner and its head stack.
+// Touch input, the runner with the pile on its head, and its trigger.
 #include "platform/scene/registry.h"
+#include "runner/collect_item.h"
 #include "runner/player_controller.h"
-#include "runner/restore_position.h"
-#include "runner/stack_item.h"
 #include "runner/touch_detection.h"
 
 namespace gobble {
 
-// Registers TouchDetection, PlayerController and the pile's StackItem and RestorePosition.
+// Registers TouchDetection, PlayerController and CollectItem.
 void RegisterRunnerTypes(Registry& r);
 
 }  // namespace gobble

@@ -5,10 +5,9 @@
 
 #include "collecting/collectible.h"
 #include "collecting/sauce_item.h"
+#include "pile/restore_position.h"
+#include "pile/stack_item.h"
 #include "platform/physics/physics.h"
-#include "runner/player_controller.h"
-#include "runner/restore_position.h"
-#include "runner/stack_item.h"
 #include "stack_loss/fall_off.h"
 
 namespace gobble {
@@ -29,7 +28,7 @@ static constexpr float kRightAxisSpin = 10.0f;
 static constexpr Vec3 kThrowDown{0, -9.8f, 0};
 static constexpr float kThrowBack = 5.0f;
 
-void Unhinge::Init(PlayerController* controller, float sensitivity, float threshold) {
+void Unhinge::Init(PileHolder* controller, float sensitivity, float threshold) {
     playerController = controller;
     thresholdSensitivity = sensitivity;
     fallOffThreshold = threshold;
@@ -46,7 +45,7 @@ void Unhinge::Update(float dt) {
 }
 
 Vec3 Unhinge::PlayerVelocity() const {
-    const PlayerController* runner = playerController.get();
+    const PileHolder* runner = playerController.get();
     return runner ? runner->GetPlayerVelocity() : Vec3(0, 0, 0);
 }
 
@@ -64,7 +63,7 @@ void Unhinge::UnhingeItem() {
             BodyOf(g);
             UnhingeCore(g, v);
         });
-        if (PlayerController* runner = playerController.get()) runner->UpdateTopMostItemOnHead();
+        if (PileHolder* runner = playerController.get()) runner->UpdateTopMostItemOnHead();
     }
     engine().Destroy(*this, kComponentLifetime);
 }
@@ -86,7 +85,7 @@ void Unhinge::UnhingeBelowItem() {
             UnhingeBelowCore(g, v);
         });
         // Takes the lowest remaining item as the bottom and lowers the rest onto the head.
-        if (PlayerController* runner = playerController.get()) runner->UpdateBottomMostItemOnHead();
+        if (PileHolder* runner = playerController.get()) runner->UpdateBottomMostItemOnHead();
     }
     engine().Destroy(*this, kComponentLifetime);
 }
@@ -98,7 +97,7 @@ void Unhinge::StealingFood(SceneObject* stolenStack) {
     StealingFoodCore(object(), stolenStack);
     WalkChain(link->itemAboveMe.get(), Along::Up, Links::TakeOff,
               [&](SceneObject& g) { StealingFoodCore(g, stolenStack); });
-    if (PlayerController* runner = playerController.get()) runner->UpdateTopMostItemOnHead();
+    if (PileHolder* runner = playerController.get()) runner->UpdateTopMostItemOnHead();
 }
 
 void Unhinge::CollisionWithOject(bool a) {
@@ -116,8 +115,8 @@ void Unhinge::UnhingeCore(SceneObject& item, Vec3 playerVelocity) {
     if (auto* link = item.GetComponent<StackItem>()) link->CloseTheBrokenLink();
     item.SetTag("Untagged");  // it can no longer be collected
     Transform* fallen = nullptr;
-    if (PlayerController* runner = playerController.get())
-        if (SceneObject* container = runner->fallenOffItems.get()) fallen = &container->transform();
+    if (PileHolder* runner = playerController.get())
+        if (SceneObject* container = runner->FallenContainer()) fallen = &container->transform();
     item.transform().SetParent(fallen, true);
     if (auto* restore = item.GetComponent<RestorePosition>()) engine().Destroy(*restore);
 

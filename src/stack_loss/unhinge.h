@@ -1,9 +1,10 @@
 #pragma once
+#include "pile/pile_exit.h"
+#include "pile/pile_holder.h"
 #include "platform/scene/scene.h"
 
 namespace gobble {
 
-class PlayerController;
 class RigidBody;
 
 // An item's way off the pile. Every frame it tests whether the item has swayed too far from
@@ -12,28 +13,27 @@ class RigidBody;
 // becomes a free rigid body thrown backwards and down, tumbles and is destroyed 2 s later; the
 // pile closes over the gap. On the bottom item it also runs the finale: the pile is shared out
 // to the five mouths, each share sent to its eater and eaten (unhinge_finale.cpp).
-class Unhinge : public Component {
+class Unhinge : public PileExit {
   public:
-    Ref<PlayerController> playerController;  // the runner this item's pile sits on
-    float fallOffThreshold = 0;              // scale of the sway allowance
-    float thresholdSensitivity = 1;          // exponent applied to the item's height
-    bool collidedWithObject = false;         // recorded, read by nothing
-    bool levelFinished = false;              // set on the way to a mouth: no more sway test
-    bool finalMultiplierReached = false;     // state of the finale
-    Vec3 torque{0, 0, 0};                    // the torque last given to a thrown item
+    Ref<PileHolder> playerController;     // the runner this item's pile sits on
+    float fallOffThreshold = 0;           // scale of the sway allowance
+    float thresholdSensitivity = 1;       // exponent applied to the item's height
+    bool collidedWithObject = false;      // recorded, read by nothing
+    bool levelFinished = false;           // set on the way to a mouth: no more sway test
+    bool finalMultiplierReached = false;  // state of the finale
+    Vec3 torque{0, 0, 0};                 // the torque last given to a thrown item
 
-    void Init(PlayerController* playerController, float thresholdSensitivity,
-              float fallOffThreshold);
+    void Init(PileHolder* playerController, float thresholdSensitivity, float fallOffThreshold);
 
     void Update(float dt) override;
 
     // Knocks off this item and every item above it.
-    void UnhingeItem();
+    void UnhingeItem() override;
     void ForceUnhinge();
     // Knocks off this item and every item below it.
-    void UnhingeBelowItem();
+    void UnhingeBelowItem() override;
     // Moves this item and every item above it under `stolenStack`.
-    void StealingFood(SceneObject* stolenStack);
+    void StealingFood(SceneObject* stolenStack) override;
     void CollisionWithOject(bool a);
     // Starts feeding the pile to the mouths; run on the bottom item at the finish line. Does
     // nothing when this item has no link component.

@@ -4,17 +4,16 @@
 // of the game goes out on the runner's channels. It runs on the bottom item's Unhinge.
 #include "collecting/collectible.h"
 #include "collecting/sauce_item.h"
+#include "pile/restore_position.h"
+#include "pile/stack_item.h"
 #include "platform/tween/tween.h"
-#include "runner/player_controller.h"
-#include "runner/restore_position.h"
-#include "runner/stack_item.h"
 #include "stack_loss/unhinge.h"
 
 namespace gobble {
 
 namespace {
 
-constexpr int kMouths = 5;
+constexpr int kMouths = FinishArea::kMouths;
 // Items kept by mouths 1 to 4, counted from the bottom of the pile; mouth 5 keeps the rest.
 constexpr int kItemGroups[kMouths - 1] = {14, 17, 20, 23};
 // Between two steps of the sharing out, and before the last one.
@@ -33,21 +32,6 @@ constexpr float kSinkDepth = 8.0f;
 constexpr float kSinkSeconds = 12.0f;
 constexpr float kCompleteWait = 6.0f;
 
-constexpr Ref<SceneObject> PlayerController::*kMouthPoints[kMouths] = {
-    &PlayerController::mouth1, &PlayerController::mouth2, &PlayerController::mouth3,
-    &PlayerController::mouth4, &PlayerController::mouth5};
-constexpr Ref<SceneObject> PlayerController::*kMouthStacks[kMouths] = {
-    &PlayerController::mouth1Stack, &PlayerController::mouth2Stack, &PlayerController::mouth3Stack,
-    &PlayerController::mouth4Stack, &PlayerController::mouth5Stack};
-
-// Mouth k's point and anchor (k from 1 to 5); nullptr when the scene left them out.
-SceneObject* MouthPoint(const PlayerController& runner, int k) {
-    return (runner.*kMouthPoints[k - 1]).get();
-}
-SceneObject* MouthStack(const PlayerController& runner, int k) {
-    return (runner.*kMouthStacks[k - 1]).get();
-}
-
 void Raise(IntEvent* channel, int value) {
     if (channel) channel->Raise(value);
 }
@@ -59,8 +43,8 @@ void Raise(VoidEvent* channel) {
 
 void Unhinge::FoodMouth() {
     if (!GetComponent<StackItem>()) return;
-    if (PlayerController* runner = playerController.get())
-        StartSequence(ShiftingFood(runner->mouth1Stack));
+    if (PileHolder* runner = playerController.get())
+        StartSequence(ShiftingFood(runner->Finish().anchors[0]));
 }
 
 // Times from the FoodMouth call: step 0 at once, steps 1 to 4 at 0.7 s intervals while the
@@ -68,14 +52,14 @@ void Unhinge::FoodMouth() {
 Sequence Unhinge::ShiftingFood(Ref<SceneObject> mouth) {
     const int itemGroup[kMouths - 1] = {kItemGroups[0], kItemGroups[1], kItemGroups[2],
                                         kItemGroups[3]};
-    PlayerController* runner = playerController.get();
-    SceneObject* stack = runner ? runner->stack.get() : nullptr;
+    PileHolder* runner = playerController.get();
+    SceneObject* stack = runner ? runner->PileContainer() : nullptr;
     SceneObject* current = mouth.get();
     if (!stack || !current || stack->transform().childCount() == 0) co_return;
 
     // Step 0: the whole pile goes onto mouth 1's anchor, bottom item first.
     SceneObject* bottom = &stack->transform().GetChild(0).object();
-    Raise(runner->OpenEaterMouth, 1);
+    Raise(runner->Finish().OpenEaterMouth, 1);
     MoveChain(bottom, *current);
     if (current->transform().childCount() <= itemGroup[0]) {
         FinalMouth(1);
@@ -88,12 +72,13 @@ Sequence Unhinge::ShiftingFood(Ref<SceneObject> mouth) {
         co_await Wait(kStepWait);
         runner = playerController.get();
         if (!runner) co_return;
-        SceneObject* kept = MouthStack(*runner, k);
-        SceneObject* next = MouthStack(*runner, k + 1);
-        SceneObject* point = MouthPoint(*runner, k);
+        const FinishArea area = runner->Finish();
+        SceneObject* kept = area.anchors[k - 1];
+        SceneObject* next = area.anchors[k];
+        SceneObject* point = area.mouths[k - 1];
         if (!kept || !next || !point) co_return;
 
-        Raise(runner->OpenEaterMouth, k + 1);
+        Raise(area.OpenEaterMouth, k + 1);
         engine().haptics().Pop();
         // The first item beyond mouth k's share.
         if (kept->transform().childCount() > itemGroup[k - 1]) {
@@ -114,12 +99,13 @@ Sequence Unhinge::ShiftingFood(Ref<SceneObject> mouth) {
 }
 
 void Unhinge::FinalMouth(int multiplier) {
-    PlayerController* runner = playerController.get();
+    PileHolder* runner = playerController.get();
     if (!runner) return;
-    Raise(runner->ReachedFinalMultiplier);
+    const FinishArea area = runner->Finish();
+    Raise(area.ReachedFinalMultiplier);
     finalMultiplierReached = true;
-    SceneObject* share = MouthStack(*runner, multiplier);
-    SceneObject* point = MouthPoint(*runner, multiplier);
+    SceneObject* share = area.anchors[multiplier - 1];
+    SceneObject* point = area.mouths[multiplier - 1];
     if (share && point) ShiftFood(*share, point->transform(), multiplier);
 }
 
@@ -158,8 +144,8 @@ void Unhinge::FoodMouthCore(SceneObject& item, SceneObject& mouthStack) {
 void Unhinge::ShiftFood(SceneObject& foodStack, Transform& eaterMouth, int multiplier) {
     tween::MoveTo(foodStack, eaterMouth.position(), {.duration = 1.0f});
     tween::ScaleTo(foodStack, Vec3(kShrinkScale), {.duration = kShrinkSeconds});
-    if (PlayerController* runner = playerController.get())
-        Raise(runner->MultiplierImage, multiplier);
+    if (PileHolder* runner = playerController.get())
+        Raise(runner->Finish().MultiplierImage, multiplier);
     StartSequence(ShrinkAndEatFood(&foodStack, &eaterMouth, multiplier));
 }
 
@@ -172,15 +158,15 @@ Sequence Unhinge::ShrinkAndEatFood(Ref<SceneObject> foodStack, Ref<Transform> mo
     co_await Wait(kEatWait);
     SceneObject* share = foodStack.get();
     Transform* point = mouth.get();
-    PlayerController* runner = playerController.get();
+    PileHolder* runner = playerController.get();
     if (!share || !point || !runner) co_return;
-    Raise(runner->EaterMultiplier, multiplier);
+    Raise(runner->Finish().EaterMultiplier, multiplier);
     StackDisapperaing(*share, *point);
     tween::MoveTo(*share, share->transform().position() - Vec3(0, kSinkDepth, 0),
                   {.duration = kSinkSeconds});
     if (!finalMultiplierReached) co_return;
     co_await Wait(kCompleteWait);
-    if (PlayerController* r = playerController.get()) Raise(r->LevelComplete);
+    if (PileHolder* r = playerController.get()) Raise(r->Finish().LevelComplete);
 }
 
 void Unhinge::StackBounce(SceneObject& mouthStack) {

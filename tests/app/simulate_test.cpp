@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -125,6 +126,42 @@ TEST_F(SimulateTest, BotCollectsFoodAndRunsRepeatably) {
     EXPECT_GT(sa["stackHeight"].get<int>(), 0) << sa.dump();
     EXPECT_EQ(sa["runner"], sb["runner"]);
     EXPECT_EQ(sa["stackHeight"], sb["stackHeight"]);
+}
+
+// A script's commands replay what the player did around the run: the weave of level 1 reaches
+// the finish and the LEVEL COMPLETE screen by frame 1800; its NEXT LEVEL button is "Next".
+TEST_F(SimulateTest, ScriptCommandsPressHudButtonsAndBeginTheLevelAgain) {
+    std::ifstream weave(std::string(GOBBLE_SOURCE_DIR) + "/content/inputs/weave.txt");
+    const std::string drag((std::istreambuf_iterator<char>(weave)), {});
+    struct Case {
+        const char* name;
+        std::string script;
+        int scene;
+        bool nearStart;         // the runner is back near the start of the track
+        const char* complaint;  // on stderr, or ""
+    } cases[] = {
+        {"next level", drag + "2100 press Next\n", 2, true, ""},
+        {"press before the button shows", "1 down 270 300\n30 press Next\n40 move 280 300\n", 1,
+         false, "frame 30: no button \"Next\" is shown to press"},
+        {"pause menu restart", drag + "2100 pause\n2100 resume\n2100 restart\n", 1, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = dir / "input.txt";
+        std::ofstream(input) << c.script;
+        fs::create_directories(dir / c.name);
+        RunResult r = RunGobble("simulate --scene 1 --frames 2200 --input '" + input.string() +
+                                    "' --data-dir '" + (dir / c.name).string() + "'",
+                                true);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        nlohmann::json s = LastLine(r.out);
+        EXPECT_EQ(s["scene"], c.scene) << s.dump();
+        EXPECT_EQ(s["runner"]["z"].get<double>() < 5, c.nearStart) << s.dump();
+        if (*c.complaint)
+            EXPECT_NE(r.out.find(c.complaint), std::string::npos) << r.out;
+        else
+            EXPECT_EQ(r.out.find("gobble:"), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(SimulateTest, BadInputFileNamesTheLine) {

@@ -195,6 +195,34 @@ TEST_F(AutoplayHazards, IgnoresHazardsBeyondLookAheadOrAboveThePile) {
     EXPECT_FLOAT_EQ(a.SteerX(runner), 0.5f);
 }
 
+// Each scene load (the next level, a retry, a restart) lifts the finger for a frame; the press
+// after it goes as the very first one did: from the same place, with the same opening drag.
+TEST(AutoplayRestart, LetsGoAndPressesAnewOnEachSceneLoad) {
+    Engine engine;
+    engine.SetSceneLoader([](Engine& e, int) {
+        e.CreateObject("runner").SetTag("Player");
+        return true;
+    });
+    AutoplayPointer a(engine, Vec2(540, 960));
+    engine.LoadSceneNow(0);  // loaded after the pointer was made, before its first sample
+    std::vector<PointerState> fresh;
+    for (int i = 0; i < 8; ++i) fresh.push_back(a.Sample());
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load + 1));
+        engine.LoadSceneNow(0);
+        PointerState up = a.Sample();
+        EXPECT_FALSE(up.held);
+        EXPECT_TRUE(up.releasedThisFrame);
+        for (const PointerState& want : fresh) {
+            PointerState s = a.Sample();
+            EXPECT_TRUE(s.held);
+            EXPECT_FALSE(s.releasedThisFrame);
+            EXPECT_FLOAT_EQ(s.position.x, want.position.x);
+            EXPECT_FLOAT_EQ(s.position.y, want.position.y);
+        }
+    }
+}
+
 TEST(AutoplayButtons, PressesAShownBoundButton) {
     Engine engine;
     SceneObject& hidden = engine.CreateObject("hidden");

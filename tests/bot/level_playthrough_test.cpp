@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
+#include "level/level_manager.h"
 #include "support/shipped_level.h"
 
 namespace gobble::testing {
@@ -59,6 +60,30 @@ TEST(LevelPlaythrough, AutoplayFinishesEveryLevelInTwentyToFortyFiveSeconds) {
         if (f.pile >= kItemsForTopMouth) ++topMouth;
     }
     EXPECT_GE(topMouth, 3);
+}
+
+// A level begun again (the pause menu's Restart level and TRY AGAIN both replay it) is played
+// as a fresh one: the autoplay lets go and presses anew, so the run starts and the runner goes
+// down the track as it did the first time.
+TEST(LevelPlaythrough, AutoplayStartsALevelThatIsBegunAgain) {
+    ShippedLevel level(1, nullptr);
+    bot::AutoplayPointer bot(*level.engine, Vec2(540, 960));
+    level.engine->SetPointerInput(&bot);
+    auto forwardAfter = [&](int frames) {
+        const float start = level.runner->playerMain->transform().position().z;
+        level.Play(frames);
+        return level.runner->playerMain->transform().position().z - start;
+    };
+    const float first = forwardAfter(180);
+    ASSERT_TRUE(level.runner->canMove);
+    const int loads = level.engine->sceneLoadCount();
+    level.engine->Find("LevelManager")->GetComponent<LevelManager>()->ReplayLevel();
+    level.Play(1);  // the scene is built again at the end of the frame
+    ASSERT_EQ(level.engine->sceneLoadCount(), loads + 1);
+    ASSERT_FALSE(level.runner->canMove) << "the new run waits for its drag";
+    const float again = forwardAfter(180);
+    EXPECT_TRUE(level.runner->canMove);
+    EXPECT_NEAR(again, first, 0.5f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/content/content.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "support/case_name.h"
 
 namespace gobble {
 namespace {
@@ -67,8 +68,10 @@ struct Scorer : Component {
     void IncreaseScoreBy(int by) { score += by; }
     void Say(std::string w) { word = std::move(w); }
     void Reset() { score = 0; }
+    void Follow(Ref<MeshRenderer>) {}
     static void Describe(TypeInfo<Scorer>& t) {
         t.Operation("IncreaseScoreBy", &Scorer::IncreaseScoreBy);
+        t.Operation("Follow", &Scorer::Follow);
         t.Operation("Say", &Scorer::Say);
         t.Operation("Reset", &Scorer::Reset);
     }
@@ -86,6 +89,24 @@ struct Raiser : Component {
     }
 };
 
+// Takes a scene object in each form an operation may take it.
+struct Aimer : Component {
+    SceneObject* object = nullptr;
+    Transform* transform = nullptr;
+    Ref<SceneObject> objectRef;
+    Ref<Transform> transformRef;
+    void AimAt(SceneObject* o) { object = o; }
+    void AimAtTransform(Transform* t) { transform = t; }
+    void Keep(Ref<SceneObject> o) { objectRef = o; }
+    void KeepTransform(Ref<Transform> t) { transformRef = t; }
+    static void Describe(TypeInfo<Aimer>& t) {
+        t.Operation("AimAt", &Aimer::AimAt);
+        t.Operation("AimAtTransform", &Aimer::AimAtTransform);
+        t.Operation("Keep", &Aimer::Keep);
+        t.Operation("KeepTransform", &Aimer::KeepTransform);
+    }
+};
+
 struct Needy : Component {
     Ref<SceneObject> stack;
     static void Describe(TypeInfo<Needy>& t) { t.Field("stack", &Needy::stack, Required); }
@@ -97,6 +118,7 @@ void RegisterTestTypes() {
     Registry::Global().Register<Scorer>("CtScorer");
     Registry::Global().Register<Needy>("CtNeedy");
     Registry::Global().Register<Raiser>("CtRaiser");
+    Registry::Global().Register<Aimer>("CtAimer");
 }
 
 fs::path Fixture(const std::string& name) {
@@ -149,15 +171,20 @@ class ContentTest : public ::testing::Test {
         EXPECT_TRUE(problems.empty()) << Join(problems);
         return c;
     }
+    // Builds the first scene of the basic fixture; use under ASSERT_NO_FATAL_FAILURE.
+    void BuildBasic() {
+        basic = OpenBasic();
+        ASSERT_TRUE(basic);
+        std::vector<Problem> problems;
+        ASSERT_TRUE(basic->BuildScene(engine, 0, problems)) << Join(problems);
+    }
     Engine engine;
+    std::unique_ptr<Content> basic;  // after BuildBasic
 };
 
-TEST_F(ContentTest, BuildsObjectsWithEveryFieldKind) {
-    auto content = OpenBasic();
-    ASSERT_TRUE(content);
-    EXPECT_EQ(content->sceneCount(), 2);
-    std::vector<Problem> problems;
-    ASSERT_TRUE(content->BuildScene(engine, 0, problems)) << Join(problems);
+TEST_F(ContentTest, BuildsObjectsWithFieldsOfEveryKind) {
+    ASSERT_NO_FATAL_FAILURE(BuildBasic());
+    EXPECT_EQ(basic->sceneCount(), 2);
 
     SceneObject* runner = engine.Find("Runner");
     ASSERT_TRUE(runner);
@@ -207,10 +234,7 @@ TEST_F(ContentTest, BuildsObjectsWithEveryFieldKind) {
 }
 
 TEST_F(ContentTest, PrefabInstancesTakeTheirOverrides) {
-    auto content = OpenBasic();
-    ASSERT_TRUE(content);
-    std::vector<Problem> problems;
-    ASSERT_TRUE(content->BuildScene(engine, 0, problems)) << Join(problems);
+    ASSERT_NO_FATAL_FAILURE(BuildBasic());
 
     SceneObject* cheese = engine.Find("Cheese");
     SceneObject* food = engine.Find("Food");
@@ -229,14 +253,39 @@ TEST_F(ContentTest, PrefabInstancesTakeTheirOverrides) {
 }
 
 TEST_F(ContentTest, RaiseReachesTheBoundResponses) {
-    auto content = OpenBasic();
-    ASSERT_TRUE(content);
-    std::vector<Problem> problems;
-    ASSERT_TRUE(content->BuildScene(engine, 0, problems)) << Join(problems);
+    ASSERT_NO_FATAL_FAILURE(BuildBasic());
     auto* scorer = engine.Find("Hud/Score")->GetComponent<Scorer>();
     // One binding passes the raised value, the other its stored 10.
     engine.assets().FindAs<IntEvent>("Score")->Raise(2);
     EXPECT_EQ(scorer->score, 12);
+}
+
+// A binding that stores an object path passes that object in the form its operation takes: the
+// object or its transform, as a pointer or as a Ref.
+TEST_F(ContentTest, StoredObjectReachesTheOperationInTheFormItTakes) {
+    TempContent t;
+    t.Write("scenes.json", R"({"scenes": ["scenes/a.json"]})");
+    t.Write("channels.json", R"({"channels": {"Started": "VoidEvent"}})");
+    std::string bindings;
+    for (const char* op : {"AimAt", "AimAtTransform", "Keep", "KeepTransform"})
+        bindings += std::string(bindings.empty() ? "" : ",") +
+                    R"({"target": "/Aimer", "operation": ")" + op + R"(", "value": "/Target"})";
+    t.Write("scenes/a.json", R"({"objects": [{"name": "Target"},
+        {"name": "Aimer", "components": [{"type": "CtAimer"}]},
+        {"name": "L", "components": [{"type": "VoidListener", "fields": {
+            "gameEvent": "Started", "response": [)" +
+                                 bindings + "]}}]}]}");
+    std::vector<Problem> problems;
+    auto content = Content::Open(t.root(), problems);
+    ASSERT_TRUE(content) << Join(problems);
+    ASSERT_TRUE(content->BuildScene(engine, 0, problems)) << Join(problems);
+    engine.assets().FindAs<VoidEvent>("Started")->Raise();
+    SceneObject* target = engine.Find("Target");
+    auto* aimer = engine.Find("Aimer")->GetComponent<Aimer>();
+    EXPECT_EQ(aimer->object, target);
+    EXPECT_EQ(aimer->transform, &target->transform());
+    EXPECT_EQ(aimer->objectRef.get(), target);
+    EXPECT_EQ(aimer->transformRef.get(), &target->transform());
 }
 
 TEST_F(ContentTest, SceneReplacementKeepsChannelsAndUnsubscribesListeners) {
@@ -469,6 +518,15 @@ std::vector<BadCase> BadCases() {
          {{"scenes/a.json",
            WithListener("IntListener", "Score", R"({"target": "/S", "operation": "Say"})")}},
          "takes a string, but the IntEvent channel carries an integer"},
+        {"sprite listener bound to an integer operation",
+         {{"scenes/a.json", WithListener("SpriteListener", "Started",
+                                         R"({"target": "/S", "operation": "IncreaseScoreBy"})")}},
+         "takes an integer, but the SpriteEvent channel carries an asset"},
+        {"stored value for an operation taking a component",
+         {{"scenes/a.json",
+           WithListener("VoidListener", "Started",
+                        R"({"target": "/S", "operation": "Follow", "value": "/S"})")}},
+         "operation 'Follow' of CtScorer takes a value that a binding cannot store"},
         {"stored value of the wrong kind",
          {{"scenes/a.json",
            WithListener("VoidListener", "Started",
@@ -539,135 +597,150 @@ std::vector<BadCase> BadCases() {
     };
 }
 
-void WriteBase(const TempContent& t) {
-    t.Write("scenes.json", R"({"scenes": ["scenes/a.json"]})");
-    t.Write("channels.json", kChannels);
-    t.Write("prefabs/food.json", kPrefab);
-    t.Write("scenes/a.json", Scene(R"({"prefab": "food"})"));
-}
+// The valid content the bad cases write over: one scene with one prefab instance.
+class BaseContent : public TempContent {
+  public:
+    BaseContent() {
+        Write("scenes.json", R"({"scenes": ["scenes/a.json"]})");
+        Write("channels.json", kChannels);
+        Write("prefabs/food.json", kPrefab);
+        Write("scenes/a.json", Scene(R"({"prefab": "food"})"));
+    }
+    // Every problem that validating the whole folder finds.
+    std::string Problems() const { return Join(content::ValidateFiles(root(), {})); }
+};
 
 TEST_F(ContentTest, ValidBaseOfTheBadCasesHasNoProblems) {
-    TempContent t;
-    WriteBase(t);
-    EXPECT_EQ(Join(content::ValidateFiles(t.root(), {})), "");
+    EXPECT_EQ(BaseContent().Problems(), "");
 }
 
-TEST_F(ContentTest, BadContentIsReportedWithFilePointerAndReason) {
-    for (const BadCase& c : BadCases()) {
-        SCOPED_TRACE(c.name);
-        TempContent t;
-        WriteBase(t);
-        for (const auto& [path, text] : c.files) t.Write(path, text);
-        std::string all = Join(content::ValidateFiles(t.root(), {}));
-        EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+class BadContent : public ContentTest, public ::testing::WithParamInterface<BadCase> {};
 
-        // What validation finds, building finds too: nothing of the scene stays.
-        std::vector<Problem> problems;
-        auto content = Content::Open(t.root(), problems);
-        if (!content) continue;
-        Engine e;
-        EXPECT_FALSE(content->BuildScene(e, 0, problems));
-        EXPECT_NE(Join(problems).find(c.expected), std::string::npos) << Join(problems);
-        for (const auto& o : e.objects()) EXPECT_FALSE(o->activeInHierarchy()) << o->name();
-        e.Step(0.02f);
-        EXPECT_TRUE(e.objects().empty());
+TEST_P(BadContent, IsReportedWithFilePointerAndReason) {
+    const BadCase& c = GetParam();
+    BaseContent t;
+    for (const auto& [path, text] : c.files) t.Write(path, text);
+    std::string all = t.Problems();
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+
+    // What validation finds, building finds too: nothing of the scene stays.
+    std::vector<Problem> problems;
+    auto content = Content::Open(t.root(), problems);
+    if (!content) return;
+    Engine e;
+    EXPECT_FALSE(content->BuildScene(e, 0, problems));
+    EXPECT_NE(Join(problems).find(c.expected), std::string::npos) << Join(problems);
+    for (const auto& o : e.objects()) EXPECT_FALSE(o->activeInHierarchy()) << o->name();
+    e.Step(0.02f);
+    EXPECT_TRUE(e.objects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadContent, ::testing::ValuesIn(BadCases()), testing::CaseName());
+
+// n triggers at one spot make n(n-1)/2 overlapping pairs; the same spread out make none.
+struct TriggerPile {
+    const char* name;
+    int n;
+    float step;  // apart along x
+    bool refused;
+};
+
+const TriggerPile kTriggerPiles[] = {
+    {"100 on one spot", 100, 0, true},
+    {"90 on one spot", 90, 0, false},
+    {"2000 spread out", 2000, 3, false},
+};
+
+class TriggersPiled : public ContentTest, public ::testing::WithParamInterface<TriggerPile> {};
+
+TEST_P(TriggersPiled, OnOneSpotAreRefused) {
+    const TriggerPile& c = GetParam();
+    std::string objects;
+    for (int i = 0; i < c.n; ++i)
+        objects += (i ? "," : "") + std::string(R"({"name": "Zone", "transform": {"position": [)") +
+                   std::to_string(i * c.step) + R"(, 0, 0]}, "collider": {"isTrigger": true}})";
+    BaseContent t;
+    t.Write("scenes/a.json", Scene(objects));
+    std::string all = t.Problems();
+    EXPECT_EQ(all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
+                       "with a trigger among them (/Zone and /Zone are one)") != std::string::npos,
+              c.refused)
+        << all;
+    if (!c.refused) {
+        EXPECT_EQ(all, "");
     }
+    std::vector<Problem> problems;
+    auto content = Content::Open(t.root(), problems);
+    ASSERT_TRUE(content);
+    Engine e;
+    EXPECT_EQ(content->BuildScene(e, 0, problems), !c.refused) << Join(problems);
 }
 
-TEST_F(ContentTest, TriggersPiledOnOneSpotAreRefused) {
-    // n triggers at one spot make n(n-1)/2 overlapping pairs; the same spread out make none.
-    auto triggers = [](int n, float step) {
-        std::string objects;
-        for (int i = 0; i < n; ++i)
-            objects += (i ? "," : "") +
-                       std::string(R"({"name": "Zone", "transform": {"position": [)") +
-                       std::to_string(i * step) + R"(, 0, 0]}, "collider": {"isTrigger": true}})";
-        return Scene(objects);
-    };
-    struct Case {
-        int n;
-        float step;
-        bool refused;
-    };
-    for (Case c : {Case{100, 0, true}, Case{90, 0, false}, Case{2000, 3, false}}) {
-        SCOPED_TRACE(std::to_string(c.n) + " triggers " + std::to_string(c.step) + " apart");
-        TempContent t;
-        WriteBase(t);
-        t.Write("scenes/a.json", triggers(c.n, c.step));
-        std::string all = Join(content::ValidateFiles(t.root(), {}));
-        EXPECT_EQ(
-            all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
-                     "with a trigger among them (/Zone and /Zone are one)") != std::string::npos,
-            c.refused)
-            << all;
-        if (!c.refused) {
-            EXPECT_EQ(all, "");
-        }
-        std::vector<Problem> problems;
-        auto content = Content::Open(t.root(), problems);
-        ASSERT_TRUE(content);
-        Engine e;
-        EXPECT_EQ(content->BuildScene(e, 0, problems), !c.refused) << Join(problems);
-    }
+INSTANTIATE_TEST_SUITE_P(Cases, TriggersPiled, ::testing::ValuesIn(kTriggerPiles),
+                         testing::CaseName());
+
+std::string Button(const std::string& name, const std::string& clicks) {
+    return R"({"name": ")" + name +
+           R"(", "components": [{"type": "UiButton", "fields": {"onClick": [)" +
+           (clicks.empty() ? "" : R"({"target": ")" + clicks + R"(", "operation": "Click"})") +
+           "]}}]}";
+}
+// A listener on `channel` whose response makes /R raise "Started".
+std::string RaiserAndListener(const std::string& kind, const std::string& channel) {
+    return R"({"name": "R", "components": [{"type": "CtRaiser", "fields": {"out": "Started"}}]},
+              {"name": "L", "components": [{"type": ")" +
+           kind + R"(", "fields": {"gameEvent": ")" + channel +
+           R"(", "response": [{"target": "/R", "operation": "Fire"}]}}]})";
 }
 
-TEST_F(ContentTest, BindingCyclesAreReported) {
-    auto button = [](const std::string& name, const std::string& clicks) {
-        return R"({"name": ")" + name +
-               R"(", "components": [{"type": "UiButton", "fields": {"onClick": [)" +
-               (clicks.empty() ? "" : R"({"target": ")" + clicks + R"(", "operation": "Click"})") +
-               "]}}]}";
-    };
-    const std::string raiser =
-        R"({"name": "R", "components": [{"type": "CtRaiser", "fields": {"out": "Started"}}]})";
-    struct Case {
-        const char* name;
-        std::string scene;
-        std::string expected;  // empty: no problem
-    };
-    const Case cases[] = {
-        {"button clicks itself", Scene(button("B", ".")),
+struct CycleCase {
+    const char* name;
+    std::string scene;
+    std::string expected;  // empty: no problem
+};
+
+std::vector<CycleCase> CycleCases() {
+    return {
+        {"button clicks itself", Scene(Button("B", ".")),
          "binding cycle: /B UiButton.onClick -> /B UiButton.onClick"},
-        {"two buttons click each other", Scene(button("A", "/B") + "," + button("B", "/A")),
+        {"two buttons click each other", Scene(Button("A", "/B") + "," + Button("B", "/A")),
          "binding cycle: /A UiButton.onClick -> /B UiButton.onClick -> /A UiButton.onClick"},
-        {"listener raises its own channel",
-         Scene(raiser + R"(, {"name": "L", "components": [{"type": "VoidListener", "fields": {
-                  "gameEvent": "Started", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),
+        {"listener raises its own channel", Scene(RaiserAndListener("VoidListener", "Started")),
          "binding cycle: channel 'Started' -> /L VoidListener.response -> channel 'Started'"},
         {"a chain is no cycle",
-         Scene(button("A", "/B") + "," + button("B", "/C") + "," + button("C", "")), ""},
-        {"listener raising another channel",
-         Scene(raiser + R"(, {"name": "L", "components": [{"type": "IntListener", "fields": {
-                  "gameEvent": "Score", "response": [{"target": "/R", "operation": "Fire"}]}}]})"),
-         ""},
+         Scene(Button("A", "/B") + "," + Button("B", "/C") + "," + Button("C", "")), ""},
+        {"listener raising another channel", Scene(RaiserAndListener("IntListener", "Score")), ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempContent t;
-        WriteBase(t);
-        t.Write("scenes/a.json", c.scene);
-        std::string all = Join(content::ValidateFiles(t.root(), {}));
-        if (c.expected.empty()) {
-            EXPECT_EQ(all, "");
-        } else {
-            EXPECT_NE(all.find("content/scenes/a.json: " + c.expected + " (each raise"),
-                      std::string::npos)
-                << all;
-        }
+}
+
+class BindingCycles : public ContentTest, public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(BindingCycles, AreReported) {
+    const CycleCase& c = GetParam();
+    BaseContent t;
+    t.Write("scenes/a.json", c.scene);
+    std::string all = t.Problems();
+    if (c.expected.empty()) {
+        EXPECT_EQ(all, "");
+    } else {
+        EXPECT_NE(all.find("content/scenes/a.json: " + c.expected + " (each raise"),
+                  std::string::npos)
+            << all;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, BindingCycles, ::testing::ValuesIn(CycleCases()),
+                         testing::CaseName());
+
 TEST_F(ContentTest, AllProblemsOfAFileAreReportedTogether) {
-    TempContent t;
-    WriteBase(t);
+    BaseContent t;
     t.Write("scenes/a.json", WithTuning(R"("speed": "fast", "sped": 1, "channel": "Nope")"));
     auto problems = content::ValidateFiles(t.root(), {t.root() / "scenes/a.json"});
     EXPECT_EQ(problems.size(), 3u) << Join(problems);
 }
 
 TEST_F(ContentTest, SymlinkLeavingTheFolderIsRefused) {
-    TempContent t;
-    WriteBase(t);
+    BaseContent t;
     std::ofstream(t.outside() / "secret.json") << Scene("");
     fs::create_symlink(t.outside() / "secret.json", t.root() / "scenes/link.json");
     t.Write("scenes.json", R"({"scenes": ["scenes/link.json"]})");
@@ -679,8 +752,7 @@ TEST_F(ContentTest, SymlinkLeavingTheFolderIsRefused) {
 }
 
 TEST_F(ContentTest, PrefabCheckedAloneLeavesScenePathsToItsPlacement) {
-    TempContent t;
-    WriteBase(t);
+    BaseContent t;
     t.Write(
         "prefabs/aimed.json",
         R"({"name": "Aimed", "components": [{"type": "CtTuning", "fields": {"target": "/Hud", "anchor": "../Holder"}}]})");

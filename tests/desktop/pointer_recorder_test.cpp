@@ -80,5 +80,29 @@ TEST(PointerRecorder, NotesGoInAsCommentsAtTheComingFrame) {
     EXPECT_NO_THROW(ParseInputScript(recorder.script(), "recorded"));
 }
 
+// HUD presses and pause menu choices are script commands at the coming frame, before the
+// pointer lines of that frame; a name no script line can hold stays a comment.
+TEST(PointerRecorder, PressesAndMenuChoicesAreCommandsAtTheComingFrame) {
+    ScriptedPointer finger;
+    PointerRecorder recorder;
+    recorder.SetSource(&finger, Vec2(540, 960));
+    recorder.Sample();
+    recorder.Press("Next");
+    recorder.Pause();
+    recorder.Resume();
+    recorder.Restart();
+    recorder.Press("odd # name");
+    finger.Press(Vec2(10.25f, 20));
+    recorder.Sample();
+    EXPECT_EQ(recorder.script(),
+              "2 press Next\n2 pause\n2 resume\n2 restart\n# 2: pressed odd # name\n"
+              "2 down 10.25 20\n");
+    EXPECT_EQ(recorder.notes(), 1);
+    std::vector<InputEvent> events = ParseInputScript(recorder.script(), "recorded");
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::Press);
+    EXPECT_EQ(events[0].button, "Next");
+}
+
 }  // namespace
 }  // namespace gobble::desktop

@@ -40,6 +40,16 @@ std::function<void(SceneObject&)> With(std::function<void(T&)> set) {
     return [set](SceneObject& o) { set(o.AddComponent<T>()); };
 }
 
+// A fork going out to x and back, each way in `move` seconds, a new move every `hold` seconds.
+std::function<void(SceneObject&)> Fork(float x, float move, float hold) {
+    return With<ForkMovement>([=](ForkMovement& f) {
+        f.xPosition = x;
+        f.timeTaken = move;
+        f.holdTime = hold;
+        f.easeType = Ease::linear;
+    });
+}
+
 const Vec3 kZ(0, 0, 1);
 
 const MotionCase kMotionCases[] = {
@@ -48,12 +58,7 @@ const MotionCase kMotionCases[] = {
     {"ForkHoldEqualsMove",
      Vec3(0.5f, 0, 0),
      Vec3(0),
-     With<ForkMovement>([](ForkMovement& f) {
-         f.xPosition = 2;
-         f.timeTaken = 1;
-         f.holdTime = 1;
-         f.easeType = Ease::linear;
-     }),
+     Fork(2, 1, 1),
      {{0.5f, Vec3(1.25f, 0, 0), 0},
       {1.0f, Vec3(2, 0, 0), 0},
       {1.5f, Vec3(1, 0, 0), 0},
@@ -65,12 +70,7 @@ const MotionCase kMotionCases[] = {
     {"ForkRestsAtEachEnd",
      Vec3(0),
      Vec3(0),
-     With<ForkMovement>([](ForkMovement& f) {
-         f.xPosition = -2;
-         f.timeTaken = 0.5f;
-         f.holdTime = 1;
-         f.easeType = Ease::linear;
-     }),
+     Fork(-2, 0.5f, 1),
      {{0.5f, Vec3(-2, 0, 0), 0},
       {0.9f, Vec3(-2, 0, 0), 0},
       {1.3f, Vec3(-0.8f, 0, 0), 0},
@@ -82,12 +82,7 @@ const MotionCase kMotionCases[] = {
     {"ForkHoldShorterThanMove",
      Vec3(0),
      Vec3(0),
-     With<ForkMovement>([](ForkMovement& f) {
-         f.xPosition = 2;
-         f.timeTaken = 1;
-         f.holdTime = 0.5f;
-         f.easeType = Ease::linear;
-     }),
+     Fork(2, 1, 0.5f),
      {{0.5f, Vec3(1, 0, 0), 0}, {1.0f, Vec3(0.5f, 0, 0), 0}, {1.5f, Vec3(1.25f, 0, 0), 0}}},
     // The slide runs between its starting local x and xPosition and back, the other
     // coordinates untouched.

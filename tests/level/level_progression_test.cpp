@@ -230,7 +230,7 @@ TEST(LevelProgression, SceneDataSeesFieldsAndOperations) {
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(canvas->fields.size(), 1u);
     EXPECT_EQ(canvas->fields[0].name, "levelManager");
-    EXPECT_EQ(canvas->fields[0].kind, FieldKind::ComponentRef);
+    EXPECT_EQ(canvas->fields[0].kind, ValueKind::Component);
 }
 
 // A level whose totalScenes disagrees with the scene list would send the player to a scene

@@ -60,6 +60,35 @@ TEST(InputScript, FramesCountEngineStepsFromOne) {
     engine.SetPointerInput(nullptr);
 }
 
+// Commands leave the pointer as it is; the run takes them frame by frame, in script order.
+TEST(InputScript, CommandsAreTakenByFrameAndLeaveThePointerAlone) {
+    const char* script =
+        "1 down 10 20\n"
+        "3 press Try again   # a name of two words\n"
+        "3 move 30 20\n"
+        "5 pause\n"
+        "5 resume\n"
+        "5 restart\n"
+        "6 up\n";
+    EXPECT_EQ(Play(script, 6), (std::vector<std::string>{"H 10,20", "H 10,20", "H 30,20", "H 30,20",
+                                                         "H 30,20", "R 30,20"}));
+    InputScriptPointer p(ParseInputScript(script, "input.txt"));
+    std::vector<std::string> taken;
+    for (uint64_t frame = 1; frame <= 6; ++frame) {
+        while (const InputEvent* c = p.NextCommand(frame))
+            taken.push_back(std::to_string(frame) + ":" + std::to_string(int(c->kind)) + ":" +
+                            c->button);
+        p.Sample();
+    }
+    using K = InputEvent::Kind;
+    auto at = [](int frame, K kind, const char* button = "") {
+        return std::to_string(frame) + ":" + std::to_string(int(kind)) + ":" + button;
+    };
+    EXPECT_EQ(taken, (std::vector<std::string>{at(3, K::Press, "Try again"), at(5, K::Pause),
+                                               at(5, K::Resume), at(5, K::Restart)}));
+    EXPECT_TRUE(p.finished());
+}
+
 struct BadCase {
     const char* name;
     const char* script;
@@ -95,9 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "100000 from the origin)"},
         BadCase{"UpWithPosition", "1 down 0 0\n2 up 3 4\n", "input.txt:2: expected '<frame> up'"},
         BadCase{"UnknownVerb", "1 tap 3 4\n",
-                "input.txt:1: expected 'down', 'move' or 'up', found 'tap'"},
+                "input.txt:1: expected 'down', 'move', 'up', 'press', 'pause', 'resume' or "
+                "'restart', found 'tap'"},
         BadCase{"VerbMissing", "4\n",
-                "input.txt:1: expected 'down', 'move' or 'up' after the frame number"},
+                "input.txt:1: expected 'down', 'move', 'up', 'press', 'pause', 'resume' or "
+                "'restart' after the frame number"},
+        BadCase{"PressWithoutName", "1 press   # nothing\n",
+                "input.txt:1: expected '<frame> press <button name>'"},
+        BadCase{"RestartWithWord", "1 restart now\n", "input.txt:1: expected '<frame> restart'"},
+        BadCase{"PauseTwice", "1 pause\n2 resume\n3 pause\n3 pause\n",
+                "input.txt:4: 'pause' while the game is already paused"},
+        BadCase{"ResumeFirst", "2 resume\n", "input.txt:1: 'resume' while the game is not paused"},
         BadCase{"NoFrame", "down 1 2\n", "input.txt:1: expected a frame number, found 'down'"},
         BadCase{"NegativeFrame", "-1 up\n", "input.txt:1: expected a frame number, found '-1'"},
         BadCase{"FrameZero", "0 move 1 1\n", "input.txt:1: frames count from 1"},

@@ -11,6 +11,7 @@
 #include "channels/listeners.h"
 #include "collecting/collecting.h"
 #include "game_types.h"
+#include "pile/pile.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render.h"

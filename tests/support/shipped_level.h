@@ -52,6 +52,7 @@ class DragPointer : public PointerInput {
 };
 
 struct ShippedLevel {
+    std::unique_ptr<content::Content> content;
     std::unique_ptr<Engine> engine;
     PlayerController* runner = nullptr;
     CollectItem* trigger = nullptr;
@@ -66,15 +67,25 @@ struct ShippedLevel {
         EXPECT_TRUE(c->physicsProblems().empty()) << Problems(c->physicsProblems());
         engine->GetSubsystem<PhysicsWorld>().SetSettings(c->physics());
         c->CreateAssets(*engine);
-        EXPECT_TRUE(c->BuildScene(*engine, scene, problems)) << Problems(problems);
+        content = std::move(c);
+        // The level's own loads (a retry, the next level) build the scene again, as the game
+        // does; `runner` and `trigger` then are the new scene's.
+        engine->SetSceneLoader([this](Engine& e, int index) {
+            std::vector<content::Problem> found;
+            const bool built = content->BuildScene(e, index, found);
+            EXPECT_TRUE(built) << Problems(found);
+            if (!built) return false;
+            SceneObject* player = e.Find("Player");
+            runner = player->GetComponent<PlayerController>();
+            trigger = player->Find("Sensor")->GetComponent<CollectItem>();
+            return true;
+        });
+        EXPECT_TRUE(engine->LoadSceneNow(scene));
         engine->assets()
             .FindAs<IntEvent>("ItemCollected")
             ->AddListener({this, [](void* self, const int& n) {
                                static_cast<ShippedLevel*>(self)->collected += n;
                            }});
-        SceneObject* player = engine->Find("Player");
-        runner = player->GetComponent<PlayerController>();
-        trigger = player->Find("Sensor")->GetComponent<CollectItem>();
     }
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) engine->Step(1.0f / 60.0f);

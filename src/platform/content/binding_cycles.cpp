@@ -29,7 +29,7 @@ struct Graph {
     }
 };
 
-const FieldInfo* FieldOf(const TypeDescriptor& d, const std::string& name, FieldKind kind) {
+const FieldInfo* FieldOf(const TypeDescriptor& d, const std::string& name, ValueKind kind) {
     const FieldInfo* f = d.FindField(name);
     return f && f->kind == kind ? f : nullptr;
 }
@@ -42,11 +42,11 @@ std::string ListName(const Component& c, const TypeDescriptor& d, const std::str
 // nothing.
 bool NodeOf(Graph& g, Component& c, const TypeDescriptor& d, const std::string& field,
             size_t& out) {
-    if (const FieldInfo* f = FieldOf(d, field, FieldKind::Response)) {
+    if (const FieldInfo* f = FieldOf(d, field, ValueKind::Response)) {
         out = g.At(f->address(c), ListName(c, d, field));
         return true;
     }
-    if (const FieldInfo* f = FieldOf(d, field, FieldKind::AssetRef); f && f->getAsset) {
+    if (const FieldInfo* f = FieldOf(d, field, ValueKind::Asset); f && f->getAsset) {
         Asset* a = f->getAsset(c);
         if (!a) return false;
         out = g.At(a, "channel '" + a->name() + "'");
@@ -76,7 +76,7 @@ void CheckBindingCycles(const std::vector<SceneObject*>& roots, const Registry& 
                 g.nodes[from].next.push_back(to);
         }
         for (const FieldInfo& f : d->fields) {
-            if (f.kind != FieldKind::Response) continue;
+            if (f.kind != ValueKind::Response) continue;
             auto* list = static_cast<ResponseList*>(f.address(*c));
             size_t from = g.At(list, ListName(*c, *d, f.name));
             for (const ResponseBinding& b : list->bindings) {

@@ -506,75 +506,77 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
     void* at = f.address(c);
     bool ok = true;
     switch (f.kind) {
-        case FieldKind::Bool:
+        case ValueKind::Bool:
             ok = ReadBool(v, *static_cast<bool*>(at), why);
             break;
-        case FieldKind::Int:
+        case ValueKind::Int:
             ok = ReadInt(
                 v, *static_cast<int*>(at), why,
                 Limits{std::max(f.min, double(INT32_MIN)), std::min(f.max, double(INT32_MAX))});
             break;
-        case FieldKind::Float:
+        case ValueKind::Float:
             ok = ReadFloat(v, *static_cast<float*>(at), why, Limits{f.min, f.max});
             break;
-        case FieldKind::String:
+        case ValueKind::String:
             ok = ReadString(v, *static_cast<std::string*>(at), why);
             break;
-        case FieldKind::Vec2:
+        case ValueKind::Vec2:
             ok = ReadVec2(v, *static_cast<Vec2*>(at), why, Limits{f.min, f.max});
             break;
-        case FieldKind::Vec3:
+        case ValueKind::Vec3:
             ok = ReadVec3(v, *static_cast<Vec3*>(at), why, Limits{f.min, f.max});
             break;
-        case FieldKind::Color:
+        case ValueKind::Color:
             ok = ReadColor(v, *static_cast<Color*>(at), why);
             break;
-        case FieldKind::Ease:
+        case ValueKind::Ease:
             ok = ReadEase(v, *static_cast<Ease*>(at), why);
             break;
-        case FieldKind::AssetRef:
+        case ValueKind::Asset:
             SetAsset(c, f, v, loc);
             return;
-        case FieldKind::ObjectRef:
-        case FieldKind::TransformRef:
-        case FieldKind::ComponentRef:
+        case ValueKind::Object:
+        case ValueKind::Transform:
+        case ValueKind::Component:
             if (!v.is_string() && !v.is_null()) {
                 ok = false;
                 why = Expected("an object path such as \"/Rig/Arm\" or \"./Child\"", v);
             }
             break;
-        case FieldKind::ObjectRefList:
+        case ValueKind::ObjectList:
             if (!v.is_array()) ok = false, why = Expected("an array of object paths", v);
             break;
-        case FieldKind::Response:
+        case ValueKind::Response:
             if (!v.is_array())
                 ok = false, why = Expected("an array of bindings {\"target\", \"operation\"}", v);
             break;
-        case FieldKind::Data: {
+        case ValueKind::Data: {
             std::vector<DataProblem> found;
             f.readData(c, v, found);
             for (DataProblem& p : found) Report(Loc{loc.file, loc.pointer + p.pointer}, p.reason);
             if (!found.empty()) return;
             break;
         }
+        case ValueKind::None:
+        case ValueKind::Other:
+            return;  // no field is of these kinds (TypeInfo::Field refuses them)
     }
     if (!ok) {
         Report(loc, why);
         return;
     }
     records_[recordOf_.at(&c)].assigned.insert(f.name);
-    if (f.kind == FieldKind::ObjectRef || f.kind == FieldKind::TransformRef ||
-        f.kind == FieldKind::ComponentRef || f.kind == FieldKind::ObjectRefList ||
-        f.kind == FieldKind::Response) {
-        PendingRef p{&c, &f, &v, loc, &c.object(), typeid(void), {}, false};
-        if (f.kind == FieldKind::Response) {
+    if (f.kind == ValueKind::Object || f.kind == ValueKind::Transform ||
+        f.kind == ValueKind::Component || f.kind == ValueKind::ObjectList ||
+        f.kind == ValueKind::Response) {
+        PendingRef p{&c, &f, &v, loc, &c.object(), nullptr, false};
+        if (f.kind == ValueKind::Response) {
             // A listener's responses receive what its channel carries.
             for (const FieldInfo& other : type.fields) {
-                if (other.kind != FieldKind::AssetRef) continue;
+                if (other.kind != ValueKind::Asset) continue;
                 const TypeDescriptor* channel = registry_.Find(other.target);
                 if (channel && channel->payload != typeid(void)) {
-                    p.payload = channel->payload;
-                    p.channelKind = channel->name;
+                    p.channel = channel;
                     break;
                 }
             }
@@ -620,7 +622,7 @@ void SceneBuilder::CheckSceneIndices() {
     const int last = int(tables_.scenes.size()) - 1;
     for (const Record& r : records_) {
         for (const FieldInfo& f : r.type->fields) {
-            if (f.use != LastSceneIndex || f.kind != FieldKind::Int || r.faulty.count(f.name))
+            if (f.use != LastSceneIndex || f.kind != ValueKind::Int || r.faulty.count(f.name))
                 continue;
             const int value = *static_cast<int*>(f.address(*r.component));
             if (value == last) continue;

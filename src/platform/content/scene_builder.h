@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -74,9 +73,8 @@ class SceneBuilder {
         const FieldInfo* field;
         const Json* value;
         Loc loc;
-        SceneObject* base;                       // relative paths start here
-        std::type_index payload = typeid(void);  // Response: the listener channel's payload
-        std::string channelKind;
+        SceneObject* base;                        // relative paths start here
+        const TypeDescriptor* channel = nullptr;  // Response: the kind of the listener's channel
         bool replaced = false;
     };
 

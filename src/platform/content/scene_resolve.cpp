@@ -9,23 +9,6 @@
 // stored value), then the required fields that are still unset.
 namespace gobble::content {
 
-namespace {
-
-// What a value of type `t` is called in messages; empty for types without a plain name.
-std::string Describe(std::type_index t) {
-    if (t == typeid(bool)) return "a boolean";
-    if (t == typeid(int)) return "an integer";
-    if (t == typeid(float)) return "a number";
-    if (t == typeid(std::string)) return "a string";
-    if (t == typeid(Vec2)) return "a 2-vector";
-    if (t == typeid(Vec3)) return "a 3-vector";
-    if (t == typeid(SceneObject*)) return "a scene object";
-    if (t == typeid(Transform*)) return "a transform";
-    return "";
-}
-
-}  // namespace
-
 void SceneBuilder::Defer(PendingRef ref) {
     auto key = std::make_pair(ref.component, ref.field);
     // An override replaces what the prefab said.
@@ -128,7 +111,7 @@ void SceneBuilder::Finish() {
     for (const PendingRef& p : pending_) {
         if (p.replaced) continue;
         size_t before = problems_.size();
-        if (p.field->kind == FieldKind::Response)
+        if (p.field->kind == ValueKind::Response)
             ResolveResponse(p);
         else
             ResolveRef(p);
@@ -143,7 +126,7 @@ void SceneBuilder::ResolveRef(const PendingRef& p) {
     Record& record = records_[recordOf_.at(p.component)];
     void* at = f.address(*p.component);
     bool unchecked = false;
-    if (f.kind == FieldKind::ObjectRefList) {
+    if (f.kind == ValueKind::ObjectList) {
         auto& list = *static_cast<std::vector<Ref<SceneObject>>*>(at);
         list.clear();
         for (size_t i = 0; i < p.value->size(); ++i) {
@@ -156,9 +139,9 @@ void SceneBuilder::ResolveRef(const PendingRef& p) {
         return;
     }
     if (p.value->is_null()) {
-        if (f.kind == FieldKind::ComponentRef)
+        if (f.kind == ValueKind::Component)
             f.setComponent(*p.component, nullptr);
-        else if (f.kind == FieldKind::ObjectRef)
+        else if (f.kind == ValueKind::Object)
             *static_cast<Ref<SceneObject>*>(at) = nullptr;
         else
             *static_cast<Ref<Transform>*>(at) = nullptr;
@@ -168,13 +151,13 @@ void SceneBuilder::ResolveRef(const PendingRef& p) {
     if (unchecked) record.unchecked.insert(f.name);
     if (!o) return;
     switch (f.kind) {
-        case FieldKind::ObjectRef:
+        case ValueKind::Object:
             *static_cast<Ref<SceneObject>*>(at) = Ref<SceneObject>(o);
             break;
-        case FieldKind::TransformRef:
+        case ValueKind::Transform:
             *static_cast<Ref<Transform>*>(at) = Ref<Transform>(&o->transform());
             break;
-        case FieldKind::ComponentRef: {
+        case ValueKind::Component: {
             for (const auto& c : o->components())
                 if (f.setComponent(*p.component, c.get())) return;
             const TypeDescriptor* want = registry_.Find(f.target);
@@ -262,42 +245,42 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
             bool ok = true;
             binding.useStored = true;
             switch (op->arg) {
-                case ArgKind::None:
+                case ValueKind::None:
                     Report(vloc, opText + " takes no value");
                     ok = false;
                     break;
-                case ArgKind::Bool: {
+                case ValueKind::Bool: {
                     bool x;
                     if ((ok = ReadBool(*value, x, why))) binding.stored = x;
                     break;
                 }
-                case ArgKind::Int: {
+                case ValueKind::Int: {
                     int n;
                     if ((ok = ReadInt(*value, n, why))) binding.stored = n;
                     break;
                 }
-                case ArgKind::Float: {
+                case ValueKind::Float: {
                     float x;
                     if ((ok = ReadFloat(*value, x, why))) binding.stored = x;
                     break;
                 }
-                case ArgKind::String: {
+                case ValueKind::String: {
                     std::string x;
                     if ((ok = ReadString(*value, x, why))) binding.stored = std::move(x);
                     break;
                 }
-                case ArgKind::Vec2: {
+                case ValueKind::Vec2: {
                     Vec2 x;
                     if ((ok = ReadVec2(*value, x, why))) binding.stored = x;
                     break;
                 }
-                case ArgKind::Vec3: {
+                case ValueKind::Vec3: {
                     Vec3 x;
                     if ((ok = ReadVec3(*value, x, why))) binding.stored = x;
                     break;
                 }
-                case ArgKind::Object:
-                case ArgKind::Transform: {
+                case ValueKind::Object:
+                case ValueKind::Transform: {
                     bool skip = false;
                     SceneObject* so = LookupPathValue(*value, *p.base, vloc, skip);
                     if (skip) record.unchecked.insert(p.field->name);
@@ -305,7 +288,14 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
                     binding.stored = Ref<SceneObject>(so);
                     break;
                 }
-                case ArgKind::Other:
+                case ValueKind::Color:
+                case ValueKind::Ease:
+                case ValueKind::Component:
+                case ValueKind::Asset:
+                case ValueKind::ObjectList:
+                case ValueKind::Response:
+                case ValueKind::Data:
+                case ValueKind::Other:
                     Report(vloc, opText + " takes a value that a binding cannot store");
                     ok = false;
                     break;
@@ -314,13 +304,14 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
                 if (!why.empty()) Report(vloc, opText + " takes " + ToString(op->arg) + ": " + why);
                 continue;
             }
-        } else if (op->arg != ArgKind::None && p.payload != typeid(void) &&
-                   op->argType != p.payload) {
-            std::string carries = Describe(p.payload);
+        } else if (op->arg != ValueKind::None && p.channel && op->argType != p.channel->payload) {
+            // A payload of a kind without a plain name is no value the operation could take.
+            ValueKind carries = p.channel->payloadKind;
             Report(loc / "operation",
-                   opText + " takes " + ToString(op->arg) + ", but the " + p.channelKind +
-                       (carries.empty() ? " channel carries no such value"
-                                        : " channel carries " + carries) +
+                   opText + " takes " + ToString(op->arg) + ", but the " + p.channel->name +
+                       (carries == ValueKind::Other
+                            ? " channel carries no such value"
+                            : std::string(" channel carries ") + ToString(carries)) +
                        "; give the binding a \"value\" or bind an operation that fits");
             continue;
         }
@@ -338,9 +329,9 @@ void SceneBuilder::CheckRequired() {
             bool set;
             if (f.isSet) {
                 set = f.isSet(*r.component);
-            } else if (f.kind == FieldKind::Response) {
+            } else if (f.kind == ValueKind::Response) {
                 set = !static_cast<ResponseList*>(f.address(*r.component))->bindings.empty();
-            } else if (f.kind == FieldKind::ObjectRefList) {
+            } else if (f.kind == ValueKind::ObjectList) {
                 set =
                     !static_cast<std::vector<Ref<SceneObject>>*>(f.address(*r.component))->empty();
             } else {

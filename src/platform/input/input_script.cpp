@@ -16,14 +16,32 @@ namespace {
 constexpr const char* kDownForm = "expected '<frame> down <x> <y>'";
 constexpr const char* kMoveForm = "expected '<frame> move <x> <y>'";
 constexpr const char* kUpForm = "expected '<frame> up'";
+constexpr const char* kVerbs = "'down', 'move', 'up', 'press', 'pause', 'resume' or 'restart'";
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// `line` from its `n`th word on, blanks around it left out.
+std::string_view FromWord(std::string_view line, size_t n) {
+    size_t i = 0;
+    for (size_t word = 0;; ++word) {
+        while (i < line.size() && Blank(line[i])) ++i;
+        if (word == n) break;
+        while (i < line.size() && !Blank(line[i])) ++i;
+    }
+    size_t end = line.size();
+    while (end > i && Blank(line[end - 1])) --end;
+    return line.substr(i, end - i);
+}
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && Blank(line[i])) ++i;
         size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        while (i < line.size() && !Blank(line[i])) ++i;
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
@@ -46,10 +64,15 @@ bool OffEveryScreen(float v) {
 
 }  // namespace
 
+bool WritableButtonName(std::string_view name) {
+    return !name.empty() && !Blank(name.front()) && !Blank(name.back()) &&
+           name.find_first_of("#\n") == std::string_view::npos;
+}
+
 std::vector<InputEvent> ParseInputScript(std::string_view text, const std::string& name) {
     std::vector<InputEvent> events;
     uint64_t lastFrame = 1;
-    bool held = false;
+    bool held = false, paused = false;
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -73,7 +96,7 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
         if (e.frame < lastFrame)
             throw fail("frame " + std::to_string(e.frame) + " comes after frame " +
                        std::to_string(lastFrame) + "; frames must not decrease");
-        if (w.size() < 2) throw fail("expected 'down', 'move' or 'up' after the frame number");
+        if (w.size() < 2) throw fail(std::string("expected ") + kVerbs + " after the frame number");
         const std::string_view verb = w[1];
         if (verb == "down" || verb == "move") {
             const char* form = verb == "down" ? kDownForm : kMoveForm;
@@ -93,8 +116,24 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
             if (!held) throw fail("'up' while the pointer is not down");
             e.kind = InputEvent::Kind::Up;
             held = false;
+        } else if (verb == "press") {
+            if (w.size() < 3) throw fail("expected '<frame> press <button name>'");
+            e.kind = InputEvent::Kind::Press;
+            e.button = std::string(FromWord(line, 2));
+        } else if (verb == "pause" || verb == "resume" || verb == "restart") {
+            if (w.size() != 2) throw fail("expected '<frame> " + std::string(verb) + "'");
+            if (verb == "restart") {
+                e.kind = InputEvent::Kind::Restart;
+            } else {
+                const bool pause = verb == "pause";
+                if (pause == paused)
+                    throw fail(pause ? "'pause' while the game is already paused"
+                                     : "'resume' while the game is not paused");
+                paused = pause;
+                e.kind = pause ? InputEvent::Kind::Pause : InputEvent::Kind::Resume;
+            }
         } else {
-            throw fail("expected 'down', 'move' or 'up', found '" + std::string(verb) + "'");
+            throw fail(std::string("expected ") + kVerbs + ", found '" + std::string(verb) + "'");
         }
         lastFrame = e.frame;
         events.push_back(e);
@@ -120,6 +159,11 @@ PointerState InputScriptPointer::Sample() {
     while (next_ < events_.size() && events_[next_].frame <= frame_) {
         const InputEvent& e = events_[next_++];
         switch (e.kind) {
+            case InputEvent::Kind::Press:
+            case InputEvent::Kind::Pause:
+            case InputEvent::Kind::Resume:
+            case InputEvent::Kind::Restart:
+                break;  // the run's to do
             case InputEvent::Kind::Down:
                 state_.held = true;
                 state_.position = e.position;
@@ -134,6 +178,19 @@ PointerState InputScriptPointer::Sample() {
         }
     }
     return state_;
+}
+
+bool InputScriptPointer::finished() const {
+    if (next_ < events_.size()) return false;
+    for (size_t i = nextCommand_; i < events_.size(); ++i)
+        if (!events_[i].pointer()) return false;
+    return true;
+}
+
+const InputEvent* InputScriptPointer::NextCommand(uint64_t frame) {
+    while (nextCommand_ < events_.size() && events_[nextCommand_].pointer()) ++nextCommand_;
+    if (nextCommand_ >= events_.size() || events_[nextCommand_].frame > frame) return nullptr;
+    return &events_[nextCommand_++];
 }
 
 }  // namespace gobble

@@ -17,6 +17,17 @@
 // last line, released if any of them was an `up`. So a `down` and an `up` in one frame show only
 // the release (give the press a frame of its own), and an `up` then a `down` show a release
 // while held.
+//
+// Besides the pointer, a script keeps what the player did on the screens around the run, each
+// done before the step of its frame (the window does them between two frames):
+//
+//   312 press Next     presses the shown HUD button on the object named "Next" (the name is the
+//                      rest of the line), as a tap on it or the Enter key does
+//   480 pause          the game pauses and goes on: its pause hooks run. A headless run does
+//   480 resume         not stop its frames for it; in a recording both share a frame
+//   480 restart        the level begins again, as the pause menu's Restart level does
+//
+// `pause` while paused and `resume` while not paused are errors.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -33,11 +44,17 @@ namespace gobble {
 inline constexpr float kMaxPointerCoordinate = 100000;
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Press, Pause, Resume, Restart };
     uint64_t frame = 1;
     Kind kind = Kind::Move;
-    Vec2 position{0, 0};  // unused for Up
+    Vec2 position{0, 0};  // Down and Move
+    std::string button;   // Press: the name of the button's object
+    // Down, Move and Up steer the pointer; the others are done to the game (commands).
+    bool pointer() const { return kind == Kind::Down || kind == Kind::Move || kind == Kind::Up; }
 };
+
+// Whether `name` can stand in a `press` line (it reads back as the same name).
+bool WritableButtonName(std::string_view name);
 
 // A bad script. what() reads "<name>:<line>: <reason>", for instance
 // "input.txt:7: expected '<frame> down <x> <y>'".
@@ -51,20 +68,25 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
 // Reads and parses a file; an unreadable file is an InputScriptError too.
 std::vector<InputEvent> LoadInputScript(const std::filesystem::path& file);
 
-// Plays a parsed script back, one Sample() per frame (the engine samples once per Step).
+// Plays a parsed script back, one Sample() per frame (the engine samples once per Step). The
+// commands are for the run to do: it takes those of each frame before the frame's step.
 class InputScriptPointer : public PointerInput {
   public:
     explicit InputScriptPointer(std::vector<InputEvent> events);
     PointerState Sample() override;
+    // The next command not yet taken whose frame is at most `frame`, in script order, or
+    // nullptr.
+    const InputEvent* NextCommand(uint64_t frame);
 
     // Frames sampled so far.
     uint64_t frame() const { return frame_; }
-    // True once every event has been played.
-    bool finished() const { return next_ >= events_.size(); }
+    // True once every event has been played and every command taken.
+    bool finished() const;
 
   private:
     std::vector<InputEvent> events_;
-    size_t next_ = 0;
+    size_t next_ = 0;         // the next pointer event
+    size_t nextCommand_ = 0;  // the next command
     uint64_t frame_ = 0;
     PointerState state_;
 };

@@ -2,63 +2,41 @@
 
 namespace gobble {
 
-const char* ToString(FieldKind kind) {
+const char* ToString(ValueKind kind) {
     switch (kind) {
-        case FieldKind::Bool:
-            return "a boolean";
-        case FieldKind::Int:
-            return "an integer";
-        case FieldKind::Float:
-            return "a number";
-        case FieldKind::String:
-            return "a string";
-        case FieldKind::Vec2:
-            return "an array of 2 numbers";
-        case FieldKind::Vec3:
-            return "an array of 3 numbers";
-        case FieldKind::Color:
-            return "an array of 3 or 4 numbers (r, g, b[, a])";
-        case FieldKind::Ease:
-            return "an ease (number 0 to 32 or its name)";
-        case FieldKind::ObjectRef:
-            return "an object path";
-        case FieldKind::TransformRef:
-            return "an object path";
-        case FieldKind::ComponentRef:
-            return "an object path";
-        case FieldKind::AssetRef:
-            return "an asset name";
-        case FieldKind::ObjectRefList:
-            return "an array of object paths";
-        case FieldKind::Response:
-            return "an array of response bindings";
-        case FieldKind::Data:
-            return "a structured value";
-    }
-    return "?";
-}
-
-const char* ToString(ArgKind kind) {
-    switch (kind) {
-        case ArgKind::None:
+        case ValueKind::None:
             return "nothing";
-        case ArgKind::Bool:
+        case ValueKind::Bool:
             return "a boolean";
-        case ArgKind::Int:
+        case ValueKind::Int:
             return "an integer";
-        case ArgKind::Float:
+        case ValueKind::Float:
             return "a number";
-        case ArgKind::String:
+        case ValueKind::String:
             return "a string";
-        case ArgKind::Vec2:
+        case ValueKind::Vec2:
             return "a 2-vector";
-        case ArgKind::Vec3:
+        case ValueKind::Vec3:
             return "a 3-vector";
-        case ArgKind::Object:
+        case ValueKind::Color:
+            return "a color";
+        case ValueKind::Ease:
+            return "an ease";
+        case ValueKind::Object:
             return "a scene object";
-        case ArgKind::Transform:
+        case ValueKind::Transform:
             return "a transform";
-        case ArgKind::Other:
+        case ValueKind::Component:
+            return "a component";
+        case ValueKind::Asset:
+            return "an asset";
+        case ValueKind::ObjectList:
+            return "a list of scene objects";
+        case ValueKind::Response:
+            return "a response list";
+        case ValueKind::Data:
+            return "a structured value";
+        case ValueKind::Other:
             return "a value of another kind";
     }
     return "?";
@@ -131,12 +109,18 @@ void ResponseList::InvokeStored(Component& c, const ResponseBinding& b) {
             if constexpr (std::is_same_v<V, std::monostate>) {
                 return;
             } else if constexpr (std::is_same_v<V, Ref<SceneObject>>) {
-                if (op.arg == ArgKind::Object) {
-                    SceneObject* o = v.get();
+                // An object given by path reaches the operation in the form it takes.
+                SceneObject* o = v.get();
+                Transform* t = o ? &o->transform() : nullptr;
+                if (op.argType == typeid(SceneObject*)) {
                     op.invoke(c, &o);
-                } else if (op.arg == ArgKind::Transform) {
-                    Transform* t = v ? &v->transform() : nullptr;
+                } else if (op.argType == typeid(Transform*)) {
                     op.invoke(c, &t);
+                } else if (op.argType == typeid(Ref<SceneObject>)) {
+                    op.invoke(c, &v);
+                } else if (op.argType == typeid(Ref<Transform>)) {
+                    Ref<Transform> r(t);
+                    op.invoke(c, &r);
                 }
             } else {
                 if (op.argType == typeid(V)) op.invoke(c, &v);

@@ -27,7 +27,12 @@
 
 namespace gobble {
 
-enum class FieldKind {
+class ResponseList;
+
+// What kind of value a component field holds, an operation takes or a channel carries, as the
+// scene data gives it. KindOf<T>() tells it from the C++ type, for fields and arguments alike.
+enum class ValueKind {
+    None,  // no value: an operation that takes none
     Bool,
     Int,
     Float,
@@ -36,22 +41,22 @@ enum class FieldKind {
     Vec3,
     Color,
     Ease,
-    ObjectRef,      // Ref<SceneObject>
-    TransformRef,   // Ref<Transform>
-    ComponentRef,   // Ref<SomeComponent>
-    AssetRef,       // SomeAsset* (channels, sprites)
-    ObjectRefList,  // std::vector<Ref<SceneObject>>
-    Response,       // ResponseList
-    Data,           // a structured value that reads itself (see DataField)
+    Object,      // a scene object: Ref<SceneObject>, or SceneObject* as an argument
+    Transform,   // a transform: Ref<Transform>, or Transform* as an argument
+    Component,   // Ref<SomeComponent>
+    Asset,       // SomeAsset* (channels, sprites)
+    ObjectList,  // std::vector<Ref<SceneObject>>
+    Response,    // ResponseList
+    Data,        // a structured value that reads itself (see DataField)
+    Other,       // a type of none of these kinds: the scene data cannot give it
 };
-const char* ToString(FieldKind kind);
+// How messages name a value of the kind ("an integer", "a scene object").
+const char* ToString(ValueKind kind);
 
 // A field the scene data must set: left empty, it is reported when the scene loads.
 // Required: the data must set it. LastSceneIndex: an int that must name the last scene of the
 // scene list; `gobble validate` reports a scene whose value differs from the list.
 enum FieldUse { Optional, Required, LastSceneIndex };
-
-class ResponseList;
 
 // No number in scene data is larger than this (positions, speeds, sizes): anything larger is a
 // mistake, and would overflow to infinity or NaN in the first frames.
@@ -73,7 +78,7 @@ concept DataField = requires(T& v, const nlohmann::json& j, std::vector<DataProb
 
 struct FieldInfo {
     std::string name;
-    FieldKind kind;
+    ValueKind kind;
     FieldUse use = Optional;
     // The range of an Int or Float field, or of each element of a Vec2 or Vec3 field.
     double min = -kMaxFieldNumber;
@@ -88,12 +93,9 @@ struct FieldInfo {
         readData;  // Data
 };
 
-enum class ArgKind { None, Bool, Int, Float, String, Vec2, Vec3, Object, Transform, Other };
-const char* ToString(ArgKind kind);
-
 struct OperationInfo {
     std::string name;
-    ArgKind arg = ArgKind::None;
+    ValueKind arg = ValueKind::None;
     std::type_index argType = typeid(void);
     // `arg` points at a value of type argType (ignored when the operation takes none).
     std::function<void(Component&, const void* arg)> invoke;
@@ -106,8 +108,10 @@ struct TypeDescriptor {
     std::string name;
     std::type_index type = typeid(void);
     bool isAsset = false;
-    // Channel assets: the type of the value each raise carries (void when not a channel).
+    // Channel assets: the type of the value each raise carries (void when not a channel), and
+    // its kind.
     std::type_index payload = typeid(void);
+    ValueKind payloadKind = ValueKind::None;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     // Pairs of fields {channel, response list}: a raise on the channel invokes the list (a
@@ -127,29 +131,48 @@ struct IsRef<Ref<T>> : std::true_type {
     using type = T;
 };
 
-template <class A>
-constexpr ArgKind ArgKindOf() {
-    using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>)
-        return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int>)
-        return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>)
-        return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>)
-        return ArgKind::String;
-    else if constexpr (std::is_same_v<D, Vec2>)
-        return ArgKind::Vec2;
-    else if constexpr (std::is_same_v<D, Vec3>)
-        return ArgKind::Vec3;
-    else if constexpr (std::is_same_v<D, SceneObject*>)
-        return ArgKind::Object;
-    else if constexpr (std::is_same_v<D, Transform*>)
-        return ArgKind::Transform;
-    else
-        return ArgKind::Other;
-}
 }  // namespace detail
+
+// The kind of a field, argument or payload of type T (a const& argument is of its value's kind).
+template <class T>
+constexpr ValueKind KindOf() {
+    using D = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<D, bool>)
+        return ValueKind::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return ValueKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ValueKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ValueKind::String;
+    else if constexpr (std::is_same_v<D, Vec2>)
+        return ValueKind::Vec2;
+    else if constexpr (std::is_same_v<D, Vec3>)
+        return ValueKind::Vec3;
+    else if constexpr (std::is_same_v<D, Color>)
+        return ValueKind::Color;
+    else if constexpr (std::is_same_v<D, Ease>)
+        return ValueKind::Ease;
+    else if constexpr (std::is_same_v<D, Ref<SceneObject>> || std::is_same_v<D, SceneObject*>)
+        return ValueKind::Object;
+    else if constexpr (std::is_same_v<D, Ref<Transform>> || std::is_same_v<D, Transform*>)
+        return ValueKind::Transform;
+    else if constexpr (std::is_same_v<D, std::vector<Ref<SceneObject>>>)
+        return ValueKind::ObjectList;
+    else if constexpr (std::is_same_v<D, ResponseList>)
+        return ValueKind::Response;
+    else if constexpr (detail::IsRef<D>::value) {
+        if constexpr (std::is_base_of_v<Component, typename detail::IsRef<D>::type>)
+            return ValueKind::Component;
+        else
+            return ValueKind::Other;
+    } else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Asset, std::remove_pointer_t<D>>)
+        return ValueKind::Asset;
+    else if constexpr (DataField<D>)
+        return ValueKind::Data;
+    else
+        return ValueKind::Other;
+}
 
 template <class C>
 class TypeInfo {
@@ -162,40 +185,19 @@ class TypeInfo {
         f.name = name;
         f.use = use;
         f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
-        if constexpr (std::is_same_v<F, bool>)
-            f.kind = FieldKind::Bool;
-        else if constexpr (std::is_same_v<F, int>)
-            f.kind = FieldKind::Int;
-        else if constexpr (std::is_same_v<F, float>)
-            f.kind = FieldKind::Float;
-        else if constexpr (std::is_same_v<F, std::string>)
-            f.kind = FieldKind::String;
-        else if constexpr (std::is_same_v<F, Vec2>)
-            f.kind = FieldKind::Vec2;
-        else if constexpr (std::is_same_v<F, Vec3>)
-            f.kind = FieldKind::Vec3;
-        else if constexpr (std::is_same_v<F, Color>)
-            f.kind = FieldKind::Color;
-        else if constexpr (std::is_same_v<F, Ease>)
-            f.kind = FieldKind::Ease;
-        else if constexpr (std::is_same_v<F, Ref<SceneObject>>)
-            f.kind = FieldKind::ObjectRef;
-        else if constexpr (std::is_same_v<F, Ref<Transform>>)
-            f.kind = FieldKind::TransformRef;
-        else if constexpr (std::is_same_v<F, std::vector<Ref<SceneObject>>>)
-            f.kind = FieldKind::ObjectRefList;
-        else if constexpr (std::is_same_v<F, ResponseList>)
-            f.kind = FieldKind::Response;
-        else if constexpr (DataField<F>) {
-            f.kind = FieldKind::Data;
+        constexpr ValueKind kind = KindOf<F>();
+        static_assert(kind != ValueKind::Other, "field type not supported by the registry");
+        // A scene object, transform or component is kept as a Ref, which knows when it is gone.
+        static_assert(!std::is_pointer_v<F> || kind == ValueKind::Asset,
+                      "a field keeps a scene object or transform as a Ref");
+        f.kind = kind;
+        if constexpr (kind == ValueKind::Data) {
             f.readData = [member](Component& c, const nlohmann::json& j,
                                   std::vector<DataProblem>& p) {
                 (static_cast<C&>(c).*member).Read(j, p);
             };
-        } else if constexpr (detail::IsRef<F>::value) {
+        } else if constexpr (kind == ValueKind::Component) {
             using T = typename detail::IsRef<F>::type;
-            static_assert(std::is_base_of_v<Component, T>);
-            f.kind = FieldKind::ComponentRef;
             f.target = typeid(T);
             f.setComponent = [member](Component& c, Component* v) {
                 if (!v) {
@@ -207,10 +209,8 @@ class TypeInfo {
                 (static_cast<C&>(c).*member) = Ref<T>(t);
                 return true;
             };
-        } else if constexpr (std::is_pointer_v<F> &&
-                             std::is_base_of_v<Asset, std::remove_pointer_t<F>>) {
+        } else if constexpr (kind == ValueKind::Asset) {
             using T = std::remove_pointer_t<F>;
-            f.kind = FieldKind::AssetRef;
             f.target = typeid(T);
             f.setAsset = [member](Component& c, Asset* v) {
                 if (!v) {
@@ -223,8 +223,6 @@ class TypeInfo {
                 return true;
             };
             f.getAsset = [member](Component& c) -> Asset* { return static_cast<C&>(c).*member; };
-        } else {
-            static_assert(sizeof(F) == 0, "field type not supported by the registry");
         }
         if constexpr (std::is_pointer_v<F> || detail::IsRef<F>::value) {
             f.isSet = [member](Component& c) { return bool(static_cast<C&>(c).*member); };
@@ -264,7 +262,7 @@ class TypeInfo {
         using D = std::decay_t<A>;
         OperationInfo op;
         op.name = name;
-        op.arg = detail::ArgKindOf<A>();
+        op.arg = KindOf<A>();
         op.argType = typeid(D);
         op.invoke = [fn](Component& c, const void* arg) {
             (static_cast<C&>(c).*fn)(*static_cast<const D*>(arg));
@@ -302,7 +300,10 @@ class Registry {
         d->type = typeid(A);
         d->isAsset = true;
         d->make = [] { return std::make_unique<A>(); };
-        if constexpr (requires { typename A::Payload; }) d->payload = typeid(typename A::Payload);
+        if constexpr (requires { typename A::Payload; }) {
+            d->payload = typeid(typename A::Payload);
+            d->payloadKind = KindOf<typename A::Payload>();
+        }
         Add(std::move(d));
     }
 
@@ -349,7 +350,7 @@ class ResponseList {
         for (const ResponseBinding& b : bindings) {
             Component* c = b.target.get();
             if (!c || !b.operation) continue;
-            if (b.operation->arg == ArgKind::None) {
+            if (b.operation->arg == ValueKind::None) {
                 b.operation->invoke(*c, nullptr);
             } else if (b.useStored) {
                 InvokeStored(*c, b);

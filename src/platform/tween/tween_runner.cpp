@@ -90,7 +90,7 @@ bool Resolve(SceneObject& object, TweenKind kind, const std::string& name, bool 
                      KindName(kind), object.name().c_str(), name.c_str(), which);
         return false;
     }
-    bool fits = info->arg == ArgKind::None || (isUpdate && info->arg == ArgKind::Float);
+    bool fits = info->arg == ValueKind::None || (isUpdate && info->arg == ValueKind::Float);
     if (!fits) {
         std::fprintf(stderr,
                      "gobble: %s tween on \"%s\": operation \"%s\" takes %s, but an %s callback "
@@ -108,7 +108,7 @@ void Call(const Ref<Component>& target, const OperationInfo* op, float value) {
     if (!op) return;
     Component* c = target.get();
     if (!c) return;
-    op->invoke(*c, op->arg == ArgKind::Float ? &value : nullptr);
+    op->invoke(*c, op->arg == ValueKind::Float ? &value : nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runner/stack_item.h"
+#include "pile/stack_item.h"
 
 namespace gobble {
 

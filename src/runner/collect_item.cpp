@@ -1,4 +1,4 @@
-#include "collecting/collect_item.h"
+#include "runner/collect_item.h"
 
 #include "collecting/collectible.h"
 #include "collecting/sauce_item.h"

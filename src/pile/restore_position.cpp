@@ -1,4 +1,4 @@
-#include "runner/restore_position.h"
+#include "pile/restore_position.h"
 
 namespace gobble {
 

@@ -1,0 +1,40 @@
+#pragma once
+// The pictures a run leaves in its screenshot folder (`play --screenshot DIR`), each taken once
+// from the frame just drawn: "start.png" of the first frame, "mid.png" halfway through the run
+// (at 5 s of game time without a time limit), "end.png" of the last frame (also of a run closed
+// by hand) and "pause.png" the first time the pause menu shows.
+#include <string>
+
+namespace gobble::desktop {
+
+class ScreenshotSchedule {
+  public:
+    enum Shot { Start, Mid, End, Pause, kShots };
+
+    // `dir` empty: no pictures. `exitAfter`: the run's length in game seconds, 0 for none.
+    ScreenshotSchedule(std::string dir, float exitAfter);
+
+    // Makes the folder; false, with a line on stderr, when it cannot be made.
+    bool MakeFolder() const;
+    bool wanted() const { return !dir_.empty(); }
+    bool taken(Shot shot) const { return taken_[shot]; }
+    // Writes `shot` from the back buffer of `width` x `height` pixels, unless it was taken.
+    void Take(Shot shot, int width, int height);
+    // The pictures due after a frame that brought the game time to `gameTime`; `last`: the run
+    // ends with this frame.
+    void AfterFrame(double gameTime, bool last, int width, int height);
+    // Whether a picture could not be written.
+    bool failed() const { return failed_; }
+
+  private:
+    std::string dir_;
+    double midTime_;
+    bool taken_[kShots] = {};
+    bool failed_ = false;
+};
+
+// Reads the back buffer (just drawn, not yet swapped) and writes it as a PNG; false, with a
+// line on stderr, when the file cannot be written.
+bool SaveScreenshot(const std::string& path, int width, int height);
+
+}  // namespace gobble::desktop
