@@ -48,7 +48,6 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
                                          "--exit-after=2.5",
                                          "--benchmark-frames",
                                          "300",
-                                         "--demo-scene",
                                          "--pile",
                                          "200",
                                          "--content",
@@ -68,7 +67,6 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
         EXPECT_EQ(o.play.screenshotDir, "shots");
         EXPECT_FLOAT_EQ(o.play.exitAfter, 2.5f);
         EXPECT_EQ(o.play.benchmarkFrames, 300);
-        EXPECT_TRUE(o.play.demoScene);
         EXPECT_EQ(o.play.pile, 200);
         EXPECT_TRUE(o.play.overview);
         EXPECT_EQ(*o.contentDir, "c");
@@ -116,6 +114,11 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         {{"play", "--exit-after", "nan"}, "--exit-after wants"},
         {{"play", "--benchmark-frames", "1.5"}, "--benchmark-frames wants"},
         {{"play", "--pile", "99999999"}, "--pile wants"},
+        {{"play", "--pile", "-1"}, "--pile wants"},
+        {{"play", "--pile", "5001"}, "--pile wants"},
+        // The scene made in code is gone: content levels take the pile.
+        {{"play", "--demo-scene"}, "unknown argument '--demo-scene'"},
+        {{"simulate", "--pile", "3"}, "unknown argument"},
         {{"play", "--screenshot"}, "--screenshot needs a value"},
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"play", "--bot"}, "unknown argument"},
@@ -146,7 +149,7 @@ TEST(CliTest, HelpAndVersion) {
         {{"-h"}, Command::Help, "simulate"},
         {{"simulate", "--help"}, Command::Simulate, "--input FILE"},
         {{"simulate", "--frames", "3", "-h"}, Command::Simulate, "temporary"},
-        {{"play", "-h"}, Command::Play, "--demo-scene"},
+        {{"play", "-h"}, Command::Play, "--pile N"},
         {{"validate", "--help"}, Command::Validate, "PATH"},
     };
     for (const auto& c : cases) {
