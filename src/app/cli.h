@@ -22,6 +22,7 @@ struct PlaySettings {
     int height = 960;
     bool autoplay = false;
     std::string screenshotDir;
+    std::vector<float> screenshotTimes;  // --screenshot-at: game times for one picture each
     float exitAfter = 0;
     int benchmarkFrames = 0;
     bool demoScene = false;  // play the small scene built in code instead of the content
