@@ -31,12 +31,6 @@ int Play(const Options& o) {
     player.mute = o.play.mute;
     player.verbose = o.play.verbose;
     desktop::ControllerHaptics haptics;
-    if (o.play.demoScene) {
-        Services services;
-        services.haptics = &haptics;
-        Engine engine(services, o.seed);
-        return desktop::PlayDemoScene(engine, player, o.play.pile);
-    }
     Recording recording;  // outlives the engine, which it listens to
     Launch launch;
     if (int code = launch.Prepare(o, nullptr, &haptics); code != 0) return code;

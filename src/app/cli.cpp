@@ -158,11 +158,11 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                    "a frame count", "N", "run N frames as fast as possible, print the fps, quit");
     AddText(play, "--record", o.play.recordFile, "FILE",
             "write the run's pointer input as a script that simulate replays (fixed frame time)");
-    play->add_flag("--demo-scene", o.play.demoScene, "play a small scene built in code");
     play->add_flag("--overview", o.play.overview,
                    "show the whole level from above, without the HUD (for layout pictures)");
-    AddNumber<int>(play, "--pile", o.play.pile, 0, 100'000, "a count up to 100000", "N",
-                   "with --demo-scene: N items already on the runner's head");
+    // Each item is a whole food item with its eighteen shapes: 5000 stay well under a GB.
+    AddNumber<int>(play, "--pile", o.play.pile, 0, 5'000, "a count up to 5000", "N",
+                   "every level starts with N food items on the runner's head (as if collected)");
     play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
     play->add_flag("--verbose", o.play.verbose,
                    "note a missing audio device; log each sound effect");
@@ -294,9 +294,9 @@ ParseResult Parse(const std::vector<std::string>& given) {
                 message = "unknown argument '" + message.substr(std::strlen(extras)) + "'";
         return {std::nullopt, UsageLine(command, message)};
     }
-    if (o.command == Command::Play && o.play.recordFile && o.play.demoScene)
-        return {std::nullopt,
-                UsageLine(command, "--record records the content's scenes, not --demo-scene")};
+    // A replay starts with an empty head: a run with a pile would not replay to its end.
+    if (o.command == Command::Play && o.play.recordFile && o.play.pile > 0)
+        return {std::nullopt, UsageLine(command, "--record records runs without --pile")};
     if (o.command == Command::Play && !o.play.screenshotTimes.empty() &&
         o.play.screenshotDir.empty())
         return {std::nullopt, UsageLine(command, "--screenshot-at wants --screenshot DIR too")};

@@ -25,11 +25,10 @@ struct PlaySettings {
     std::vector<float> screenshotTimes;  // --screenshot-at: game times for one picture each
     float exitAfter = 0;
     int benchmarkFrames = 0;
-    bool demoScene = false;  // play the small scene built in code instead of the content
-    int pile = 0;            // items already on the demo runner's head
-    bool mute = false;       // no sound this launch (the M key's stored choice is kept)
-    bool verbose = false;    // notes on stderr (no audio device) and the effect log on stdout
-    bool overview = false;   // the whole level from above, for pictures of its layout
+    int pile = 0;           // food items on the runner's head when each level starts
+    bool mute = false;      // no sound this launch (the M key's stored choice is kept)
+    bool verbose = false;   // notes on stderr (no audio device) and the effect log on stdout
+    bool overview = false;  // the whole level from above, for pictures of its layout
     std::optional<std::string> recordFile;  // write the run's pointer input here
 };
 

@@ -14,6 +14,7 @@
 #include "platform/storage/instance_lock.h"
 #include "platform/storage/sqlite_preference_store.h"
 #include "platform/time/system_clock.h"
+#include "runner/starting_pile.h"
 
 namespace gobble::app {
 
@@ -93,7 +94,12 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     engine_ = std::make_unique<Engine>(services, o.seed);
     content::PrintProblems(stderr, content_->physicsProblems());
     engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());
-    content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene);
+    content::SceneBuilt onBuilt;
+    if (o.play.pile > 0)
+        onBuilt = [content = content_, pile = o.play.pile](Engine& e, int) {
+            StartWithFoodPile(e, *content, pile);
+        };
+    content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene, std::move(onBuilt));
     return 0;
 }
 
@@ -104,6 +110,14 @@ std::unique_ptr<PreferenceStore> Launch::OpenPrefs(const std::filesystem::path& 
 std::unique_ptr<AnalyticsReporter> Launch::OpenAnalytics(const std::filesystem::path& dataDir,
                                                          Clock& clock) {
     return std::make_unique<JsonlAnalytics>(dataDir, clock);
+}
+
+int StartWithFoodPile(Engine& engine, content::Content& content, int count) {
+    std::vector<content::Problem> problems;
+    int made = StartWithPile(
+        engine, count, [&] { return content.Instantiate(engine, kFoodPrefab, nullptr, problems); });
+    content::PrintProblems(stderr, problems);
+    return made;
 }
 
 bool Launch::Start(std::optional<int> scene) {

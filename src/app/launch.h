@@ -24,6 +24,8 @@ class Launch {
     Launch();
     virtual ~Launch();
     // Opens the services and the content. Returns 0, or the exit code after printing why not.
+    // With `options.play.pile` above 0 every level it builds starts with that many food items
+    // on the runner's head (StartWithFoodPile).
     int Prepare(const Options& options, PointerInput* pointer, Haptics* haptics = nullptr);
     // Called by Prepare with the services just before the engine is made, so that an observer
     // from outside the game (the trace) can stand in front of them.
@@ -70,6 +72,14 @@ class ScratchDir {
   private:
     std::filesystem::path path_;
 };
+
+// The prefab of the food the runner collects.
+inline constexpr const char* kFoodPrefab = "food_item";
+
+// `--pile N`: `count` items of the food prefab on the head of the runner of the scene just
+// built, collected when the level starts (runner/starting_pile.h). Prints the problems of a
+// prefab that does not build. Returns how many items were made (0 in a scene without a runner).
+int StartWithFoodPile(Engine& engine, content::Content& content, int count);
 
 // Where an installed copy keeps its content, relative to the install prefix.
 inline constexpr const char* kInstalledContent = "share/gobble-run/content";

@@ -62,8 +62,4 @@ inline constexpr int kNoDisplayExit = 3;
 // The caller has set up the engine: services, scene loader, first scene loaded.
 int Play(Engine& engine, const PlayOptions& options);
 
-// `gobble play --demo-scene`: builds the small scene made in code (`pile` items on the runner's
-// head), plays it, and quits the application when a frame ran.
-int PlayDemoScene(Engine& engine, const PlayOptions& options, int pile);
-
 }  // namespace gobble::desktop

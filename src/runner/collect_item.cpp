@@ -8,6 +8,20 @@
 
 namespace gobble {
 
+bool CollectItem::CollectFood(SceneObject& item) {
+    PlayerController* runner = playerController.get();
+    if (!runner || !item.CompareTag("Collectibles")) return false;
+    auto* food = item.GetComponent<Collectible>();
+    if (!food || food->isCollided) return false;
+    // Announced while the pile still holds the previous items only.
+    if (ItemCollected) ItemCollected->Raise(1);
+    food->isCollided = true;
+    food->PlayerIsCollided();
+    item.transform().SetLocalScale(Vec3(1));  // undoes whatever the idle pulse reached
+    runner->AddItemOnHead(item);
+    return true;
+}
+
 void CollectItem::OnTriggerEnter(Collider& other) {
     PlayerController* runner = playerController.get();
     if (!runner) return;
@@ -15,15 +29,7 @@ void CollectItem::OnTriggerEnter(Collider& other) {
 
     // Five independent tests, in this order.
     if (item.CompareTag("Collectibles")) {
-        auto* food = item.GetComponent<Collectible>();
-        if (food && !food->isCollided) {
-            // Announced while the pile still holds the previous items only.
-            if (ItemCollected) ItemCollected->Raise(1);
-            food->isCollided = true;
-            food->PlayerIsCollided();
-            item.transform().SetLocalScale(Vec3(1));  // undoes whatever the idle pulse reached
-            runner->AddItemOnHead(item);
-        }
+        CollectFood(item);
         auto* sauce = item.GetComponent<SauceItem>();
         if (sauce && !sauceCollected) {
             sauceCollected = true;

@@ -20,6 +20,10 @@ class CollectItem : public Component {
     bool enteredSBend = false;                       // inside an "SBend" zone
 
     void OnTriggerEnter(Collider& other) override;
+    // The food branch of a contact: a food item ("Collectibles" with a Collectible) not yet
+    // collected is announced on ItemCollected, turns into its stack shape and joins the top
+    // of the pile. False, changing nothing, for anything else or without a runner.
+    bool CollectFood(SceneObject& item);
     void OnTriggerExit(Collider& other) override;
 
     static void Describe(TypeInfo<CollectItem>& t);

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
-#include "desktop/demo_scene.h"
 #include "desktop/hud.h"
 #include "desktop/pause_menu.h"
 #include "desktop/renderer.h"
@@ -101,7 +100,7 @@ WebGame::WebGame(app::Options options) : options_(std::move(options)) {
 
 WebGame::~WebGame() {
     if (launch_) launch_->Quit();
-    if (launch_ || demoEngine_) engine().SetPointerInput(nullptr);
+    if (launch_) engine().SetPointerInput(nullptr);
     pause_.reset();
     sound_.reset();
     hud_.reset();
@@ -114,7 +113,7 @@ WebGame::~WebGame() {
 }
 
 Engine& WebGame::engine() {
-    return launch_ ? launch_->engine() : *demoEngine_;
+    return launch_->engine();
 }
 
 bool WebGame::Start(std::string& error) {
@@ -141,29 +140,13 @@ bool WebGame::Start(std::string& error) {
     hud_ = std::make_unique<desktop::Hud>();
     if (!renderer_->Init(error) || !hud_->Init(kContentDir, error)) return false;
 
-    if (options_.play.demoScene) {
-        Services services;
-        services.haptics = &haptics_;
-        demoEngine_ = std::make_unique<Engine>(services, options_.seed);
-        desktop::DemoSceneOptions demo;
-        demo.pile = options_.play.pile;
-        demoEngine_->SetSceneLoader([demo](Engine& e, int) {
-            desktop::BuildDemoScene(e, demo);
-            return true;
-        });
-        if (!demoEngine_->LoadSceneNow(0)) {
-            error = "the demo scene did not load";
-            return false;
-        }
-    } else {
-        app::Options o = options_;
-        o.dataDir = kSaveDir;
-        o.contentDir = kContentDir;
-        launch_ = std::make_unique<WebLaunch>();
-        if (launch_->Prepare(o, nullptr, &haptics_) != 0 || !launch_->Start(options_.scene)) {
-            error = "the game content did not load (the console says why)";
-            return false;
-        }
+    app::Options o = options_;
+    o.dataDir = kSaveDir;
+    o.contentDir = kContentDir;
+    launch_ = std::make_unique<WebLaunch>();
+    if (launch_->Prepare(o, nullptr, &haptics_) != 0 || !launch_->Start(options_.scene)) {
+        error = "the game content did not load (the console says why)";
+        return false;
     }
 
     FitCanvas();
@@ -323,13 +306,14 @@ void WebGame::Frame() {
 }
 
 std::string WebGame::Status() {
-    Engine& en = engine();
     nlohmann::json j;
     j["frames"] = frames_;
+    if (!launch_) return j.dump();  // the game did not start
+    Engine& en = engine();
     j["scene"] = en.activeSceneIndex();
-    // The stored progress: the level number shown and the score (nothing for the demo scene).
-    j["level"] = launch_ ? en.prefs().GetInt(prefkeys::kNewLevel, 1) : 0;
-    j["score"] = launch_ ? en.prefs().GetInt("score", 0) : 0;
+    // The stored progress: the level number shown and the score.
+    j["level"] = en.prefs().GetInt(prefkeys::kNewLevel, 1);
+    j["score"] = en.prefs().GetInt("score", 0);
     Vec3 at{0, 0, 0};
     if (const SceneObject* runner = bot::AutoplayPointer(en, Vec2(1, 1)).Runner())
         at = runner->transform().position();

@@ -34,7 +34,7 @@ inline constexpr const char* kContentDir = "/content";
 
 // The page's options come from its address: index.html turns "?scene=1&autoplay" into
 // "--scene 1 --autoplay", read as the words after `gobble play` (--scene N, --autoplay,
-// --demo-scene, --pile N, --benchmark-frames N). False with `error` when they are not.
+// --pile N, --benchmark-frames N). False with `error` when they are not.
 bool ParseWebArgs(const std::vector<std::string>& args, app::Options& out, std::string& error);
 
 // The launch of a browser session: preferences in localStorage, analytics lines on the console.
@@ -73,7 +73,6 @@ class WebGame {
     desktop::PlayOptions play_;
     NullHaptics haptics_;
     std::unique_ptr<WebLaunch> launch_;
-    std::unique_ptr<Engine> demoEngine_;  // the scene built in code (--demo-scene)
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     std::unique_ptr<desktop::Renderer> renderer_;

@@ -50,7 +50,6 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
                                          "12.5,3,0",
                                          "--benchmark-frames",
                                          "300",
-                                         "--demo-scene",
                                          "--pile",
                                          "200",
                                          "--content",
@@ -71,7 +70,6 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
         EXPECT_FLOAT_EQ(o.play.exitAfter, 2.5f);
         EXPECT_EQ(o.play.screenshotTimes, (std::vector<float>{12.5f, 3, 0}));
         EXPECT_EQ(o.play.benchmarkFrames, 300);
-        EXPECT_TRUE(o.play.demoScene);
         EXPECT_EQ(o.play.pile, 200);
         EXPECT_TRUE(o.play.overview);
         EXPECT_EQ(*o.contentDir, "c");
@@ -119,6 +117,11 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         {{"play", "--exit-after", "nan"}, "--exit-after wants"},
         {{"play", "--benchmark-frames", "1.5"}, "--benchmark-frames wants"},
         {{"play", "--pile", "99999999"}, "--pile wants"},
+        {{"play", "--pile", "-1"}, "--pile wants"},
+        {{"play", "--pile", "5001"}, "--pile wants"},
+        // The scene made in code is gone: content levels take the pile.
+        {{"play", "--demo-scene"}, "unknown argument '--demo-scene'"},
+        {{"simulate", "--pile", "3"}, "unknown argument"},
         {{"play", "--screenshot"}, "--screenshot needs a value"},
         {{"play", "--screenshot", "s", "--screenshot-at", "1,,2"}, "--screenshot-at wants"},
         {{"play", "--screenshot", "s", "--screenshot-at", "1,-2"}, "--screenshot-at wants"},
@@ -153,7 +156,7 @@ TEST(CliTest, HelpAndVersion) {
         {{"-h"}, Command::Help, "simulate"},
         {{"simulate", "--help"}, Command::Simulate, "--input FILE"},
         {{"simulate", "--frames", "3", "-h"}, Command::Simulate, "temporary"},
-        {{"play", "-h"}, Command::Play, "--demo-scene"},
+        {{"play", "-h"}, Command::Play, "--pile N"},
         {{"validate", "--help"}, Command::Validate, "PATH"},
     };
     for (const auto& c : cases) {

@@ -206,7 +206,7 @@ TEST_F(RecordTest, UnwritableFilesAreRefused) {
          "cannot write the trace"},
         {"play --record " + nowhere + " --data-dir " + FreshData("b"),
          "cannot write the recording"},
-        {"play --demo-scene --record " + (dir / "r.txt").string(), "not --demo-scene"},
+        {"play --pile 5 --record " + (dir / "r.txt").string(), "without --pile"},
     };
     for (const Case& c : cases) {
 #ifndef GOBBLE_HAS_DESKTOP

@@ -306,7 +306,7 @@ async function smoke(outDir) {
 
 async function bench(frames, pile) {
   const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/?demo-scene&pile=${pile}&autoplay&benchmark-frames=${frames}`;
+  const url = `http://127.0.0.1:${server.address().port}/?scene=1&pile=${pile}&autoplay&benchmark-frames=${frames}`;
   // Animation frames as fast as they come, not at the display's rate.
   // The desktop benchmark's window size, for a like-for-like figure.
   const browser = new Browser(["--disable-frame-rate-limit", "--disable-gpu-vsync",

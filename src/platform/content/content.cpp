@@ -441,14 +441,16 @@ std::vector<Problem> Content::ValidateAll() {
     return problems.Take();
 }
 
-void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFailure onFailure) {
+void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content, LoadFailure onFailure,
+                        SceneBuilt onBuilt) {
     content->CreateAssets(engine);
-    engine.SetSceneLoader([content, onFailure](Engine& e, int index) {
+    engine.SetSceneLoader([content, onFailure, onBuilt](Engine& e, int index) {
         std::vector<Problem> problems;
         bool ok = content->BuildScene(e, index, problems);
         PrintProblems(stderr, problems);
         if (!ok) std::fprintf(stderr, "scene %d was not loaded\n", index);
         if (!ok && onFailure) onFailure(e, index, problems);
+        if (ok && onBuilt) onBuilt(e, index);
         return ok;
     });
 }

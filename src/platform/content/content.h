@@ -115,9 +115,11 @@ class Content {
 // Makes `engine` build its scenes from `content`: creates the assets now, and on every scene
 // load builds the scene, printing each problem on stderr. When a scene fails to load,
 // `onFailure` (if set) is called with its index and problems, on an engine without objects.
+// When it loads, `onBuilt` (if set) is called with its index before anything of it starts.
 using LoadFailure = std::function<void(Engine&, int index, const std::vector<Problem>&)>;
+using SceneBuilt = std::function<void(Engine&, int index)>;
 void InstallSceneLoader(Engine& engine, std::shared_ptr<Content> content,
-                        LoadFailure onFailure = {});
+                        LoadFailure onFailure = {}, SceneBuilt onBuilt = {});
 
 // `gobble validate FILE...`: opens the content at `root` and checks each file (each listed
 // once; with no files, everything). The problems of scenes.json and channels.json come first;
