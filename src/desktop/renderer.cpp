@@ -362,8 +362,10 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
         if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters.push_back(i);
         if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent : opaque).push_back(i);
     }
+    // Grouped by mesh in the order the meshes were made (their vertex array names), not by
+    // where they sit in memory, so that the same scene draws the same pixels in every build.
     auto byMesh = [&](size_t a, size_t b) {
-        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
+        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh->vao < items_[b].mesh->vao;
         return distance[a] < distance[b];
     };
     std::sort(casters.begin(), casters.end(), byMesh);
