@@ -23,6 +23,7 @@ int Play(const Options& o) {
     player.height = o.play.height;
     player.autoplay = o.play.autoplay;
     player.screenshotDir = o.play.screenshotDir;
+    player.screenshotTimes = o.play.screenshotTimes;
     player.exitAfter = o.play.exitAfter;
     player.benchmarkFrames = o.play.benchmarkFrames;
     player.overview = o.play.overview;

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -136,6 +137,21 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
             },
             "save PNG screenshots (start, mid-run, end, pause) in DIR")
         ->type_name("DIR");
+    play->add_option_function<std::string>(
+            "--screenshot-at",
+            [&o](const std::string& s) {
+                for (size_t at = 0; at <= s.size();) {
+                    const size_t comma = std::min(s.find(',', at), s.size());
+                    float t = 0;
+                    if (!ParseNumber(s.substr(at, comma - at), t) || t < 0 || t > 1e7f)
+                        throw CLI::ValidationError(
+                            "--screenshot-at wants seconds T1,T2,..., not \"" + s + "\"");
+                    o.play.screenshotTimes.push_back(t);
+                    at = comma + 1;
+                }
+            },
+            "with --screenshot: one more picture at each game time, as DIR/at-T.png")
+        ->type_name("T1,T2,...");
     AddNumber<float>(play, "--exit-after", o.play.exitAfter, 0.0f, 1e7f, "seconds", "S",
                      "quit after S seconds of game time");
     AddNumber<int>(play, "--benchmark-frames", o.play.benchmarkFrames, 0, 1'000'000'000,
@@ -281,6 +297,9 @@ ParseResult Parse(const std::vector<std::string>& given) {
     // A replay starts with an empty head: a run with a pile would not replay to its end.
     if (o.command == Command::Play && o.play.recordFile && o.play.pile > 0)
         return {std::nullopt, UsageLine(command, "--record records runs without --pile")};
+    if (o.command == Command::Play && !o.play.screenshotTimes.empty() &&
+        o.play.screenshotDir.empty())
+        return {std::nullopt, UsageLine(command, "--screenshot-at wants --screenshot DIR too")};
     if (o.command == Command::Simulate) {
         if (o.frames && o.seconds)
             return {std::nullopt, UsageLine(command, "give --frames or --seconds, not both")};

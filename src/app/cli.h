@@ -22,6 +22,7 @@ struct PlaySettings {
     int height = 960;
     bool autoplay = false;
     std::string screenshotDir;
+    std::vector<float> screenshotTimes;  // --screenshot-at: game times for one picture each
     float exitAfter = 0;
     int benchmarkFrames = 0;
     int pile = 0;           // food items on the runner's head when each level starts

@@ -23,6 +23,8 @@ struct PlayOptions {
     bool autoplay = false;
     // When set, PNG screenshots "start.png", "mid.png" and "end.png" are written here.
     std::string screenshotDir;
+    // Game times in seconds for one more picture each in screenshotDir ("at-T.png").
+    std::vector<float> screenshotTimes;
     // When above 0, the player quits after this many seconds of game time.
     float exitAfter = 0;
     // When above 0, the player runs this many frames as fast as it can (no vsync), prints the

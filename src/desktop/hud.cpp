@@ -235,35 +235,31 @@ void Hud::Draw(const Engine& engine, int width, int height) {
     CanvasFit fit = FitCanvas(width, height);
     BeginPass(width, height);
 
-    Ordered(engine, order_);
-    for (const SceneObject* o : order_) {
-        Vec3 ls = o->transform().localScale();
-        for (const auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (auto* image = dynamic_cast<const UiImage*>(c.get())) {
-                CanvasRect r = ScaledRect(*o, image->position, image->size);
-                Color col = image->color;
-                const Texture* tex = nullptr;
-                if (image->sprite) {
-                    const Sprite& s = *image->sprite;
-                    col = Color{col.r * s.r, col.g * s.g, col.b * s.b, col.a * s.a};
-                    if (!s.texture.empty()) tex = SpriteTexture(s.texture);
-                }
-                Quad(fit, width, height, r, col, tex);
-                if (!image->label.empty()) {
-                    float size = r.size.y * 0.45f;
-                    Vec2 m = MeasureText(image->label, size);
-                    if (m.x > r.size.x * 0.9f && m.x > 0) size *= r.size.x * 0.9f / m.x;
-                    Color ink = Luminance(col) > 0.6f && col.a > 0.3f
-                                    ? Color{0.12f, 0.12f, 0.18f, 1}
-                                    : Color{1, 1, 1, 1};
-                    ink.a = std::min(1.0f, col.a * 2);
-                    DrawText(fit, width, height, image->label, size, r.centre, Vec2(1, 1), ink);
-                }
-            } else if (auto* text = dynamic_cast<const UiText*>(c.get())) {
-                DrawText(fit, width, height, text->text, text->fontSize,
-                         text->position + CanvasOffset(*o), Vec2(ls.x, ls.y), text->color);
+    for (const HudElement& element : order_.Gather(engine)) {
+        const SceneObject* o = &element.object();
+        if (const UiImage* image = element.image) {
+            CanvasRect r = ScaledRect(*o, image->position, image->size);
+            Color col = image->color;
+            const Texture* tex = nullptr;
+            if (image->sprite) {
+                const Sprite& s = *image->sprite;
+                col = Color{col.r * s.r, col.g * s.g, col.b * s.b, col.a * s.a};
+                if (!s.texture.empty()) tex = SpriteTexture(s.texture);
             }
+            Quad(fit, width, height, r, col, tex);
+            if (!image->label.empty()) {
+                float size = r.size.y * 0.45f;
+                Vec2 m = MeasureText(image->label, size);
+                if (m.x > r.size.x * 0.9f && m.x > 0) size *= r.size.x * 0.9f / m.x;
+                Color ink = Luminance(col) > 0.6f && col.a > 0.3f ? Color{0.12f, 0.12f, 0.18f, 1}
+                                                                  : Color{1, 1, 1, 1};
+                ink.a = std::min(1.0f, col.a * 2);
+                DrawText(fit, width, height, image->label, size, r.centre, Vec2(1, 1), ink);
+            }
+        } else if (const UiText* text = element.text) {
+            Vec3 ls = o->transform().localScale();
+            DrawText(fit, width, height, text->text, text->fontSize,
+                     text->position + CanvasOffset(*o), Vec2(ls.x, ls.y), text->color);
         }
     }
     glBindVertexArray(0);
@@ -314,8 +310,8 @@ UiButton* Hud::ButtonAt(const Engine& engine, Vec2 window, int width, int height
     if (width <= 0 || height <= 0) return nullptr;
     CanvasFit fit = FitCanvas(width, height);
     Vec2 p = fit.ToCanvas(window);
-    Ordered(engine, order_);
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    Ordered(engine, objects_);
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
         const SceneObject& o = **it;
         auto* button = o.GetComponent<UiButton>();
         if (!button || !button->enabled()) continue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/hud_order.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
@@ -88,7 +89,7 @@ class Hud {
                   float fontSize, Vec2 centre, Vec2 scale, Color color);
     // The quad shader with blending, for a pass over the whole window.
     void BeginPass(int width, int height);
-    // Shown HUD objects in drawing order.
+    // Shown objects in drawing order (a walk of the whole tree: for clicks, not for frames).
     void Ordered(const Engine& engine, std::vector<const SceneObject*>& out) const;
 
     std::string fontPath_;
@@ -99,7 +100,8 @@ class Hud {
     uint64_t frame_ = 0;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0;
     int uRect_ = -1, uColor_ = -1, uUseTex_ = -1, uTex_ = -1;
-    std::vector<const SceneObject*> order_;
+    std::vector<const SceneObject*> objects_;
+    HudOrder order_;  // the elements drawn each frame
 };
 
 }  // namespace gobble::desktop

@@ -282,7 +282,7 @@ int Player::Run() {
 }  // namespace
 
 int Play(Engine& engine, const PlayOptions& options) {
-    ScreenshotSchedule shots(options.screenshotDir, options.exitAfter);
+    ScreenshotSchedule shots(options.screenshotDir, options.exitAfter, options.screenshotTimes);
     if (!shots.MakeFolder()) return 1;
     WindowSession window;
     const Vec2 size = OpeningSize(options);

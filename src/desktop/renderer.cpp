@@ -14,6 +14,7 @@
 #include "desktop/gpu_mesh.h"
 #include "desktop/mesh_builder.h"
 #include "desktop/morph_meshes.h"
+#include "platform/render/draw_registry.h"
 
 namespace gobble::desktop {
 
@@ -211,27 +212,26 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
     return slot.get();
 }
 
+// The live meshes from the engine's registry, in the order of their objects: the order that
+// ties (same mesh at the same distance) keep in the sorts below.
 void Renderer::Collect(const Engine& engine) {
     items_.clear();
-    for (const auto& o : engine.objects()) {
-        if (o->destroyPending() || !o->activeInHierarchy()) continue;
-        for (const auto& c : o->components()) {
-            auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
-            if (!mesh || !mesh->enabled()) continue;
-            CollectParts(o->transform(), *mesh);
-            if (mesh->shape.empty()) continue;  // only its parts
-            if (IsMorphed(*mesh)) {
-                const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
-                items_.push_back({o->transform().localToWorld(), mesh->color, gpu,
-                                  mesh->castShadows, mesh->receiveShadows});
-                continue;
-            }
-            float yScale = 1;
-            const Mesh* gpu = MeshFor(mesh->shape, mesh->size, yScale);
-            Mat4 model = MeshModelMatrix(o->transform(), *mesh);
-            if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
-            items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
+    for (const MeshRenderer* mesh : Drawn<MeshRenderer>(engine)) {
+        const SceneObject& o = mesh->object();
+        if (o.destroyPending()) continue;
+        CollectParts(o.transform(), *mesh);
+        if (mesh->shape.empty()) continue;  // only its parts
+        if (IsMorphed(*mesh)) {
+            const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
+            items_.push_back({o.transform().localToWorld(), mesh->color, gpu, mesh->castShadows,
+                              mesh->receiveShadows});
+            continue;
         }
+        float yScale = 1;
+        const Mesh* gpu = MeshFor(mesh->shape, mesh->size, yScale);
+        Mat4 model = MeshModelMatrix(o.transform(), *mesh);
+        if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
+        items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
     }
     morphs_->Sweep();
 }
@@ -326,13 +326,11 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     DirectionalLight fallback;
     const DirectionalLight* light = &fallback;
     Vec3 lightDir = math::Euler(Vec3(50, -30, 0)) * Vec3(0, 0, 1);
-    for (const auto& o : engine.objects()) {
-        if (o->destroyPending() || !o->activeInHierarchy()) continue;
-        if (auto* l = o->GetComponent<DirectionalLight>(); l && l->enabled()) {
-            light = l;
-            lightDir = o->transform().forward();
-            break;
-        }
+    for (const DirectionalLight* l : Drawn<DirectionalLight>(engine)) {
+        if (l->object().destroyPending()) continue;
+        light = l;
+        lightDir = l->transform().forward();
+        break;
     }
     lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3(0, -1, 0);
 
@@ -364,8 +362,10 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
         if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters.push_back(i);
         if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent : opaque).push_back(i);
     }
+    // Grouped by mesh in the order the meshes were made (their vertex array names), not by
+    // where they sit in memory, so that the same scene draws the same pixels in every build.
     auto byMesh = [&](size_t a, size_t b) {
-        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh < items_[b].mesh;
+        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh->vao < items_[b].mesh->vao;
         return distance[a] < distance[b];
     };
     std::sort(casters.begin(), casters.end(), byMesh);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "desktop/gl.h"
@@ -31,8 +32,18 @@ bool SaveScreenshot(const std::string& path, int width, int height) {
     return ok;
 }
 
-ScreenshotSchedule::ScreenshotSchedule(std::string dir, float exitAfter)
-    : dir_(std::move(dir)), midTime_(exitAfter > 0 ? exitAfter * 0.5 : 5.0) {}
+ScreenshotSchedule::ScreenshotSchedule(std::string dir, float exitAfter, std::vector<float> times)
+    : dir_(std::move(dir)),
+      midTime_(exitAfter > 0 ? exitAfter * 0.5 : 5.0),
+      times_(std::move(times)) {
+    std::sort(times_.begin(), times_.end(), std::greater<>());  // the next one at the back
+}
+
+std::string ScreenshotSchedule::TimedName(float t) {
+    char name[48];
+    std::snprintf(name, sizeof name, "at-%g.png", double(t));
+    return name;
+}
 
 bool ScreenshotSchedule::MakeFolder() const {
     if (dir_.empty()) return true;
@@ -55,6 +66,12 @@ void ScreenshotSchedule::AfterFrame(double gameTime, bool last, int width, int h
     Take(Start, width, height);
     if (gameTime >= midTime_ || last) Take(Mid, width, height);
     if (last) Take(End, width, height);
+    // A frame may pass several chosen moments at once (a stall): one picture stands for them.
+    while (!dir_.empty() && !times_.empty() && gameTime >= times_.back() - 1e-6) {
+        const float t = times_.back();
+        while (!times_.empty() && gameTime >= times_.back() - 1e-6) times_.pop_back();
+        if (!SaveScreenshot(dir_ + "/" + TimedName(t), width, height)) failed_ = true;
+    }
 }
 
 }  // namespace gobble::desktop

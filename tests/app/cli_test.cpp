@@ -46,6 +46,8 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
                                          "--screenshot",
                                          "shots",
                                          "--exit-after=2.5",
+                                         "--screenshot-at",
+                                         "12.5,3,0",
                                          "--benchmark-frames",
                                          "300",
                                          "--pile",
@@ -66,6 +68,7 @@ TEST(CliTest, ParsesThePlayersOptionsWithOrWithoutTheCommand) {
         EXPECT_TRUE(o.play.autoplay);
         EXPECT_EQ(o.play.screenshotDir, "shots");
         EXPECT_FLOAT_EQ(o.play.exitAfter, 2.5f);
+        EXPECT_EQ(o.play.screenshotTimes, (std::vector<float>{12.5f, 3, 0}));
         EXPECT_EQ(o.play.benchmarkFrames, 300);
         EXPECT_EQ(o.play.pile, 200);
         EXPECT_TRUE(o.play.overview);
@@ -120,6 +123,10 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         {{"play", "--demo-scene"}, "unknown argument '--demo-scene'"},
         {{"simulate", "--pile", "3"}, "unknown argument"},
         {{"play", "--screenshot"}, "--screenshot needs a value"},
+        {{"play", "--screenshot", "s", "--screenshot-at", "1,,2"}, "--screenshot-at wants"},
+        {{"play", "--screenshot", "s", "--screenshot-at", "1,-2"}, "--screenshot-at wants"},
+        {{"play", "--screenshot", "s", "--screenshot-at", "3,"}, "--screenshot-at wants"},
+        {{"play", "--screenshot-at", "3"}, "wants --screenshot DIR too"},
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"play", "--bot"}, "unknown argument"},
         {{"simulate", "--scene", "1", "--scene", "2"}, "--scene is given more than once"},

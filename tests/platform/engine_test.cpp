@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/render.h"
 #include "platform/scene/scene.h"
 #include "support/alloc_counter.h"
 
@@ -66,6 +67,24 @@ TEST_F(EngineTest, LifecycleHooksRunInOrder) {
     EXPECT_EQ(log,
               (std::vector<std::string>{".Awake", ".OnEnable", "p.Start", "p.Update", "p.Update",
                                         "p.Update", "p.OnDisable", "p.OnDestroy"}));
+}
+
+// Being moved under a hidden parent hides an object as hiding it would, and being moved out
+// from under it shows it again; between two shown (or two hidden) parents nothing changes.
+TEST_F(EngineTest, MovingUnderAHiddenParentHidesAndMovingOutShows) {
+    auto& hidden = engine.CreateObject("hidden");
+    hidden.SetActive(false);
+    auto& shown = engine.CreateObject("shown");
+    auto& p = engine.CreateObject("child", &shown.transform()).AddComponent<Probe>();
+    p.id = "p";
+    log.clear();
+    p.transform().SetParent(nullptr);
+    p.transform().SetParent(&hidden.transform());
+    EXPECT_FALSE(p.isActiveAndEnabled());
+    p.transform().SetParent(&engine.CreateObject("also hidden", &hidden.transform()).transform());
+    p.transform().SetParent(&shown.transform());
+    EXPECT_TRUE(p.isActiveAndEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"p.OnDisable", "p.OnEnable"}));
 }
 
 TEST_F(EngineTest, BatchDefersAwakeUntilFieldsAreSet) {
@@ -251,6 +270,51 @@ TEST_F(NestedActivationTest, HidingAndShowingSubtreesAgainAllocatesNothing) {
     }
     EXPECT_EQ(scope.count(), 0u);
     EXPECT_TRUE(b->activeSelf());
+}
+
+// Destroys its partner when it is destroyed itself: a destroy asked for in the end of frame.
+struct TakesPartner : Component {
+    SceneObject* partner = nullptr;
+    void Update(float) override {}
+    void OnDestroy() override {
+        if (partner) engine().Destroy(*partner);
+    }
+};
+
+// Frames that destroy objects (with children, drawn components and destroy hooks that destroy
+// more) and remove components allocate nothing: the engine's lists of what goes at the end of
+// the frame keep their room from one frame to the next, the first destroy after an end of
+// frame included.
+TEST(EngineAllocation, FramesThatDestroyAllocateNothing) {
+    Engine engine;
+    auto make = [&](int count) {
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < count; ++i) {
+            SceneObject& o = engine.CreateObject("item");
+            o.AddComponent<MeshRenderer>();
+            o.AddComponent<TakesPartner>().partner = &engine.CreateObject("partner");
+            engine.CreateObject("child", &o.transform()).AddComponent<MeshRenderer>();
+            made.push_back(&o);
+        }
+        engine.Step(0.02f);
+        return made;
+    };
+    auto destroyAll = [&](const std::vector<SceneObject*>& items) {
+        for (size_t i = 0; i + 1 < items.size(); i += 2) {
+            engine.Destroy(*items[i]);
+            engine.Destroy(*items[i + 1]->components().front());
+            engine.Step(0.02f);
+        }
+    };
+    // The first round sizes the lists (and the process's table of handles).
+    destroyAll(make(40));
+    const std::vector<SceneObject*> items = make(40);
+    const size_t objectsBefore = engine.objects().size();
+    testing::AllocationScope scope;
+    destroyAll(items);
+    EXPECT_EQ(scope.count(), 0u);
+    // Each destroyed item went with its child and, through its destroy hook, its partner.
+    EXPECT_EQ(engine.objects().size(), objectsBefore - 20 * 3);
 }
 
 TEST(TransformTest, ReparentKeepsWorldPose) {

@@ -378,6 +378,22 @@ TEST_F(TweenTest, PunchScaleSwellsAndEndsWhereItStarted) {
     EXPECT_EQ(runner().count(), 0u);
 }
 
+// A score label punches on every pickup, often several times within one punch: the swings
+// stay about its resting scale and it comes back to it.
+TEST_F(TweenTest, OverlappingPunchesSwingAboutTheRestingScale) {
+    auto& o = engine.CreateObject("score");
+    float biggest = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 3 == 0) tween::PunchScale(o, Vec3(0.3f), 0.5f);
+        engine.Step(0.02f);
+        biggest = std::max(biggest, o.transform().localScale().x);
+    }
+    EXPECT_LT(biggest, 1.3f + 0.02f);
+    Run(0.5);
+    ExpectVec(o.transform().localScale(), Vec3(1), 0);
+    EXPECT_EQ(runner().count(), 0u);
+}
+
 TEST_F(TweenTest, ValueTweenReportsValuesFromStartToEnd) {
     auto& o = engine.CreateObject("text");
     auto& h = o.AddComponent<TweenTestHand>();

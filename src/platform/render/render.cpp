@@ -4,18 +4,60 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/render/draw_registry.h"
 #include "platform/scene/scene.h"
 
 namespace gobble {
 
+namespace {
+// A drawn component joins its list when it becomes live and leaves it when it stops.
+template <class T>
+void JoinDrawList(T& c) {
+    c.engine().template GetSubsystem<DrawRegistry>().template Of<T>().Add(c);
+}
+template <class T>
+void LeaveDrawList(T& c) {
+    if (auto* registry = c.engine().template FindSubsystem<DrawRegistry>())
+        registry->template Of<T>().Remove(c);
+}
+}  // namespace
+
+void MeshRenderer::OnEnable() {
+    JoinDrawList<MeshRenderer>(*this);
+}
+void MeshRenderer::OnDisable() {
+    LeaveDrawList<MeshRenderer>(*this);
+}
+void Camera::OnEnable() {
+    JoinDrawList(*this);
+}
+void Camera::OnDisable() {
+    LeaveDrawList(*this);
+}
+void DirectionalLight::OnEnable() {
+    JoinDrawList(*this);
+}
+void DirectionalLight::OnDisable() {
+    LeaveDrawList(*this);
+}
+void UiText::OnEnable() {
+    JoinDrawList(*this);
+}
+void UiText::OnDisable() {
+    LeaveDrawList(*this);
+}
+void UiImage::OnEnable() {
+    JoinDrawList(*this);
+}
+void UiImage::OnDisable() {
+    LeaveDrawList(*this);
+}
+
 const Camera* FindActiveCamera(const Engine& engine) {
+    // In the order of the objects, so that the first made wins among equal depths.
     const Camera* best = nullptr;
-    for (const auto& o : engine.objects()) {
-        if (o->destroyPending()) continue;
-        auto* cam = o->GetComponent<Camera>();
-        if (cam && cam->enabled() && o->activeInHierarchy() && (!best || cam->depth > best->depth))
-            best = cam;
-    }
+    for (const Camera* cam : Drawn<Camera>(engine))
+        if (!cam->object().destroyPending() && (!best || cam->depth > best->depth)) best = cam;
     return best;
 }
 

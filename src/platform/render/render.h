@@ -9,6 +9,7 @@
 
 #include "platform/math.h"
 #include "platform/render/animation_clip.h"
+#include "platform/render/draw_slot.h"
 #include "platform/render/morph.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
@@ -41,6 +42,11 @@ class MeshRenderer : public Component {
         Mat4 local{1};
     };
     std::vector<Part> parts;
+
+    // Joins and leaves the engine's DrawRegistry as it becomes live and stops being live.
+    void OnEnable() final;
+    void OnDisable() final;
+    DrawSlot drawSlot;
 
     static void Describe(TypeInfo<MeshRenderer>& t);
 };
@@ -110,6 +116,10 @@ class Camera : public Component {
     float nearClip = 0.3f;
     float farClip = 400;
     Color background{0.55f, 0.78f, 0.95f, 1};
+
+    void OnEnable() final;  // joins and leaves the DrawRegistry, as MeshRenderer does
+    void OnDisable() final;
+    DrawSlot drawSlot;
     static void Describe(TypeInfo<Camera>& t);
 };
 
@@ -123,6 +133,10 @@ class DirectionalLight : public Component {
     Color color{1, 0.97f, 0.9f, 1};
     float intensity = 1;
     float ambient = 0.45f;
+
+    void OnEnable() final;  // joins and leaves the DrawRegistry, as MeshRenderer does
+    void OnDisable() final;
+    DrawSlot drawSlot;
     static void Describe(TypeInfo<DirectionalLight>& t);
 };
 
@@ -138,6 +152,10 @@ class UiText : public Component {
     Vec2 position{540, 960};
     std::string prefix;  // put before every text set through SetText ("Level " + "3")
     void SetText(std::string s) { text = prefix + s; }
+
+    void OnEnable() final;  // joins and leaves the DrawRegistry, as MeshRenderer does
+    void OnDisable() final;
+    DrawSlot drawSlot;
     static void Describe(TypeInfo<UiText>& t);
 };
 
@@ -148,6 +166,10 @@ class UiImage : public Component {
     Vec2 position{540, 960};
     Vec2 size{200, 200};
     std::string label;  // drawn centred on the image, for images that stand for text
+
+    void OnEnable() final;  // joins and leaves the DrawRegistry, as MeshRenderer does
+    void OnDisable() final;
+    DrawSlot drawSlot;
     static void Describe(TypeInfo<UiImage>& t);
 };
 

@@ -26,6 +26,8 @@ class Component {
     Transform& transform() const;
     Engine& engine() const;
     Handle handle() const { return handle_; }
+    // Counts up as components are added, across all objects (the order Start follows).
+    uint64_t creationOrder() const { return creation_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

@@ -33,6 +33,11 @@ Engine::Engine(Services services, uint64_t seed) : services_(services), random_(
     startLater_.reserve(64);
     deactivating_.reserve(64);
     activating_.reserve(64);
+    pendingObjects_.reserve(64);
+    pendingComponents_.reserve(64);
+    destroying_.reserve(64);
+    removing_.reserve(64);
+    dying_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -163,18 +168,20 @@ void Engine::EndOfFrame() {
     // A destroy hook may ask for more destroys; they are done in the same end of frame.
     for (int round = 0; round < 16 && (!pendingComponents_.empty() || !pendingObjects_.empty());
          ++round) {
-        std::vector<Handle> comps;
-        comps.swap(pendingComponents_);
-        for (Handle h : comps)
+        // The two lists trade places with two kept ones, so that the hooks' destroys gather in
+        // a list with room and the first destroy of the next frame allocates nothing either.
+        removing_.swap(pendingComponents_);
+        for (Handle h : removing_)
             if (Component* c = detail::ComponentAt(h)) RemoveComponentNow(*c);
-        std::vector<Handle> objs;
-        objs.swap(pendingObjects_);
+        removing_.clear();
+        destroying_.swap(pendingObjects_);
         bool any = false;
-        for (Handle h : objs)
+        for (Handle h : destroying_)
             if (SceneObject* o = detail::ObjectAt(h)) {
                 TearDown(*o);
                 any = true;
             }
+        destroying_.clear();
         if (any) {
             std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) {
                 return o->destroyPending_ && o->handle_.index == 0;
@@ -197,6 +204,7 @@ void Engine::EndOfFrame() {
 SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *objects_.back();
+    o.creation_ = objectsCreated_++;
     if (parent) o.transform().SetParent(parent, false);
     return o;
 }
@@ -363,11 +371,16 @@ static constexpr int kMaxHookRounds = 16;
 // sequences on them; all of that goes with them, so nothing outlives what it refers to.
 void Engine::TearDown(SceneObject& o) {
     if (o.handle_.index == 0 || o.tearingDown_) return;
-    std::vector<SceneObject*> dying{&o};
+    // The subtree is gathered at the end of a buffer kept between calls, from `first` on (a
+    // hook that tears down another subtree gathers it after this one and gives the room back).
+    // Read by index: such a hook may move the buffer.
+    std::vector<SceneObject*>& dying = dying_;
+    const size_t first = dying.size();
+    dying.push_back(&o);
     o.tearingDown_ = true;
     // Adds every object under the dying ones that is not in the list yet.
-    auto collect = [&dying] {
-        for (size_t i = 0; i < dying.size(); ++i)
+    auto collect = [&dying, first] {
+        for (size_t i = first; i < dying.size(); ++i)
             for (Transform* t : dying[i]->transform().children()) {
                 SceneObject& child = t->object();
                 if (child.tearingDown_) continue;
@@ -378,7 +391,8 @@ void Engine::TearDown(SceneObject& o) {
     for (int round = 0; round < kMaxHookRounds; ++round) {
         collect();
         bool ran = false;
-        for (SceneObject* s : dying) {
+        for (size_t k = first; k < dying.size(); ++k) {
+            SceneObject* s = dying[k];
             s->destroyPending_ = true;
             for (size_t i = 0; i < s->components_.size(); ++i) {
                 Component& c = *s->components_[i];
@@ -388,7 +402,8 @@ void Engine::TearDown(SceneObject& o) {
                 ran = true;
             }
         }
-        for (SceneObject* s : dying)
+        for (size_t k = first; k < dying.size(); ++k) {
+            SceneObject* s = dying[k];
             for (size_t i = 0; i < s->components_.size(); ++i) {
                 Component& c = *s->components_[i];
                 if (c.destroyed_ || c.removed_) continue;
@@ -396,15 +411,18 @@ void Engine::TearDown(SceneObject& o) {
                 ran = true;
                 if (c.awoken_) c.OnDestroy();
             }
+        }
         if (!ran) break;
     }
     collect();
+    const size_t end = dying.size();
     // Leave every parent that stays: the root's, and any a hook moved a dying object under.
-    for (SceneObject* s : dying) {
-        Transform* p = s->transform().parent();
-        if (p && !p->object().tearingDown_) s->transform().SetParent(nullptr, false);
+    for (size_t k = first; k < end; ++k) {
+        Transform* p = dying[k]->transform().parent();
+        if (p && !p->object().tearingDown_) dying[k]->transform().SetParent(nullptr, false);
     }
-    for (SceneObject* s : dying) {
+    for (size_t k = first; k < end; ++k) {
+        SceneObject* s = dying[k];
         s->destroyPending_ = true;
         for (auto& c : s->components_) {
             c->removed_ = true;
@@ -417,11 +435,13 @@ void Engine::TearDown(SceneObject& o) {
     }
     // One sweep of the queues for the whole subtree, before the components are freed.
     ForgetRemoved();
-    for (SceneObject* s : dying) {
+    for (size_t k = first; k < end; ++k) {
+        SceneObject* s = dying[k];
         s->components_.clear();
         HandleTable::Release(s->handle_);
         s->handle_ = {};
     }
+    dying.resize(first);
 }
 
 void Engine::DestroyAllNow() {
@@ -495,7 +515,8 @@ void Engine::AddSubsystem(std::type_index type, Subsystem::Stage stage,
                           std::unique_ptr<Subsystem> s) {
     Subsystem* raw = s.get();
     subsystems_.emplace(type, std::move(s));
-    (stage == Subsystem::Stage::Physics ? physicsStages_ : tweenStages_).push_back(raw);
+    if (stage == Subsystem::Stage::Physics) physicsStages_.push_back(raw);
+    if (stage == Subsystem::Stage::Tweens) tweenStages_.push_back(raw);
 }
 
 }  // namespace gobble

@@ -30,7 +30,8 @@ struct Services {
 // use by Engine::GetSubsystem<T>(), which needs `static constexpr Stage kStage`.
 class Subsystem {
   public:
-    enum class Stage { Physics, Tweens };
+    // Passive: never stepped, only kept (the registry of drawn components).
+    enum class Stage { Physics, Tweens, Passive };
     virtual ~Subsystem() = default;
     virtual void Step(float dt) = 0;
     // The scene is about to be replaced whole.
@@ -161,7 +162,8 @@ class Engine {
     std::vector<Component*> startLater_;      // passed by during a Start pass
     std::vector<SceneObject*> deactivating_;  // subtrees being deactivated, innermost last
     std::vector<Transform*> activating_;      // children of the objects being activated
-    uint64_t created_ = 0;
+    uint64_t created_ = 0;                    // components
+    uint64_t objectsCreated_ = 0;             // scene objects
     bool updateListHoles_ = false;
     int batchDepth_ = 0;
     std::vector<Component*> batch_;
@@ -174,6 +176,8 @@ class Engine {
     std::vector<Delayed> delayed_;
     std::vector<Handle> pendingObjects_;
     std::vector<Handle> pendingComponents_;
+    std::vector<Handle> destroying_, removing_;  // the lists above being worked through
+    std::vector<SceneObject*> dying_;            // subtrees being torn down, innermost last
 
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> physicsStages_, tweenStages_;

@@ -24,9 +24,13 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged(was);
+}
+
+void SceneObject::HierarchyChanged(bool wasActive) {
     bool now = activeInHierarchy();
-    if (was && !now) engine_->DeactivateSubtree(*this);
-    if (!was && now) engine_->ActivateSubtree(*this);
+    if (wasActive && !now) engine_->DeactivateSubtree(*this);
+    if (!wasActive && now) engine_->ActivateSubtree(*this);
 }
 
 bool SceneObject::IsRemoved(const Component& c) {

@@ -40,6 +40,8 @@ class SceneObject {
     void SetActive(bool active);
     // True once Destroy has been asked for; the object goes at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
+    // Counts up as objects are made: the order of Engine::objects().
+    uint64_t creationOrder() const { return creation_; }
 
     template <class T>
     T* GetComponent() const {
@@ -79,6 +81,9 @@ class SceneObject {
   private:
     friend class Engine;
     friend class Component;
+    friend class Transform;
+    // Hides or shows the subtree when its being active in the hierarchy changed from `wasActive`.
+    void HierarchyChanged(bool wasActive);
     void Attach(std::unique_ptr<Component> c, bool overridesUpdate);
     static bool IsRemoved(const Component& c);
 
@@ -90,6 +95,7 @@ class SceneObject {
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool tearingDown_ = false;  // in the subtree the engine is destroying now
+    uint64_t creation_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

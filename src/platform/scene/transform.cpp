@@ -133,6 +133,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == this) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    const bool wasActive = object().activeInHierarchy();
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -157,6 +158,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         }
     }
     MarkDirty();
+    // Moved under a hidden parent the subtree hides, and moved out from under one it shows, as
+    // SetActive would: a component is live exactly while its object is active in the hierarchy
+    // (drawn, simulated, updated). Objects on their way out are not woken again.
+    if (!object().destroyPending()) object().HierarchyChanged(wasActive);
 }
 
 int Transform::GetSiblingIndex() const {

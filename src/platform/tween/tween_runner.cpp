@@ -193,7 +193,16 @@ void TweenRunner::Begin(Tween& t) {
             t.to = t.from * t.value;
             break;
         case TweenKind::PunchScale:
+            // A punch swings about the object's resting scale: one that starts while another is
+            // still swinging the object (a score that punches on every pickup) takes that rest
+            // as its own start, so quick punches never pump the object up step by step.
             t.from = tr.localScale();
+            for (const auto& other : tweens_)
+                if (other.get() != &t && !other->dead && other->started &&
+                    other->kind == TweenKind::PunchScale && other->object.handle() == o->handle()) {
+                    t.from = other->from;
+                    break;
+                }
             t.to = t.from + t.value;
             break;
         case TweenKind::Value:
