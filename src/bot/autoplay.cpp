@@ -20,7 +20,8 @@ void AutoplayPointer::Rescan() const {
     for (const auto& o : engine_.objects()) {
         if (o->destroyPending()) continue;
         if (!runner_ && o->CompareTag("Player") && o->activeInHierarchy()) runner_ = o.get();
-        if (o->CompareTag("Collectibles")) food_.push_back(o.get());
+        // Sauce bottles share the food's tag; the sauce choice steers for them.
+        if (o->CompareTag("Collectibles") && !SauceChoice::IsBottle(*o)) food_.push_back(o.get());
     }
 }
 
@@ -84,28 +85,41 @@ Vec2 PileSpan(const SceneObject& runner) {
 float AutoplayPointer::SteerX(const SceneObject& runner) {
     const Vec3 p = runner.transform().position();
     const SceneObject* food = Target(runner);
-    const float want = food ? food->transform().position().x : p.x;
+    float want = food ? food->transform().position().x : p.x;
+    // The sauce asked for comes before food, until a bottle is taken; what lies beyond the
+    // bottle waits until it is taken (there is room enough after it to get clear).
+    float horizon = p.z + hazardLookAhead;
+    sauce_.Refresh(engine_, runner);
+    if (const SceneObject* bottle = sauce_.wanted()) {
+        const Vec3 q = bottle->transform().position();
+        if (q.z >= p.z && q.z - p.z <= lookAhead) {
+            want = q.x;
+            horizon = std::min(horizon, q.z);
+        }
+    }
     hazards_.Refresh(engine_, runner);
     const Vec2 pile = PileSpan(runner);
-    if (pile.x > pile.y) return want;  // nothing left to lose
 
     const float lo = hazards_.leftSide(p.x, p.z) + sideMargin;
     const float hi = hazards_.rightSide(p.x, p.z) - sideMargin;
-    // Sideways spans the pile must keep out of, nearest hazard first: the reaches it would
-    // meet soon, widened by the pile's half width and the clearance. A reach across the whole
-    // track cannot be avoided and is left out.
+    // Sideways spans to keep out of, nearest first: the hazards' reaches the pile would meet
+    // soon, widened by the pile's half width and the clearance (none with nothing on the head
+    // to lose), and the bottles not to take, widened by the runner's trigger and the clearance.
+    // A span across the whole track cannot be avoided and is left out.
     constexpr float kBehind = 1.0f;  // a reach just passed can still catch the pile
     struct Span {
         float from, to, z;
     };
     std::vector<Span> blocked;
-    for (const Box& b : hazards_.reaches()) {
-        if (b.max.z < p.z - kBehind || b.min.z > p.z + hazardLookAhead) continue;
-        if (b.max.y < pile.x || b.min.y > pile.y) continue;
-        const float pad = pileHalfWidth + clearance;
+    auto block = [&](const Box& b, float pad) {
+        if (b.max.z < p.z - kBehind || b.min.z > horizon) return;
         const Span span{b.min.x - pad, b.max.x + pad, b.min.z};
         if (span.from > lo || span.to < hi) blocked.push_back(span);
-    }
+    };
+    if (pile.x <= pile.y)
+        for (const Box& b : hazards_.reaches())
+            if (b.max.y >= pile.x && b.min.y <= pile.y) block(b, pileHalfWidth + clearance);
+    for (const Box& b : sauce_.unwanted()) block(b, sauce_.reachHalfWidth() + clearance);
     std::sort(blocked.begin(), blocked.end(),
               [](const Span& a, const Span& b) { return a.z < b.z; });
     // With the n nearest spans, the clear place nearest the runner, if there is one.

@@ -3,7 +3,9 @@
 // the nearest food ahead of the runner (the active object tagged "Player"), a steady pull
 // proportional to the sideways distance. While the pile on the runner's head would meet a
 // hazard's reach in the next few units, it steers instead for the nearest sideways position
-// clear of every such reach, when the track has one. When a level starts again (a new scene:
+// clear of every such reach, when the track has one. On a level that asks for a sauce it steers
+// for the bottle asked for once the request is made, and clear of the other bottles, until
+// its one bottle is taken (SauceChoice). When a level starts again (a new scene:
 // the next level, a retry, a restart from the pause menu) it lets go for a frame and presses
 // anew where a fresh run presses, so every level is begun as the first one. Once a level is won
 // or lost it presses the panel's button (NEXT LEVEL, TRY AGAIN) after a pause, so it plays on
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bot/hazard_map.h"
+#include "bot/sauce_choice.h"
 #include "level/level_manager.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
@@ -44,11 +47,13 @@ class AutoplayPointer : public PointerInput {
 
     // The active object tagged "Player" (the runner), or nullptr.
     const SceneObject* Runner() const;
-    // The food the autoplay steers for: the nearest active "Collectibles" object at least one
-    // unit ahead of the runner (so not on its pile) and within `lookAhead`, or nullptr.
+    // The food the autoplay steers for: the nearest active "Collectibles" object that is no
+    // sauce bottle, at least one unit ahead of the runner (so not on its pile) and within
+    // `lookAhead`, or nullptr.
     const SceneObject* Target(const SceneObject& runner) const;
-    // The sideways position (world x) the autoplay steers for: the target food's, or out of
-    // the way of the hazards ahead.
+    // The sideways position (world x) the autoplay steers for: the target food's, or the
+    // requested sauce bottle's within `lookAhead` until a bottle is taken, or out of the way
+    // of the hazards and the other bottles ahead.
     float SteerX(const SceneObject& runner);
 
   private:
@@ -66,6 +71,7 @@ class AutoplayPointer : public PointerInput {
     int levelLoads_ = -1;  // the scene count when level_ was looked for
     mutable std::vector<Ref<SceneObject>> food_;
     HazardMap hazards_;
+    SauceChoice sauce_;
     Vec2 start_;  // where a press begins
     PointerState state_;
     int frames_ = 0;          // samples since the press began

@@ -129,6 +129,14 @@ Box Sweep(const SceneObject& o, const std::vector<Pose>& poses, float lift) {
     return box;
 }
 
+bool UnderMover(const Transform& t, const std::vector<const Transform*>& movers) {
+    for (const Transform* m : movers)
+        if (&t == m || t.IsChildOf(*m)) return true;
+    return false;
+}
+
+}  // namespace
+
 Box WorldBox(const Transform& t, const Collider& c) {
     const Box b = LocalBox(c);
     Box box = EmptyBox();
@@ -137,14 +145,6 @@ Box WorldBox(const Transform& t, const Collider& c) {
             Vec3(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z)));
     return box;
 }
-
-bool UnderMover(const Transform& t, const std::vector<const Transform*>& movers) {
-    for (const Transform* m : movers)
-        if (&t == m || t.IsChildOf(*m)) return true;
-    return false;
-}
-
-}  // namespace
 
 void HazardMap::Refresh(const Engine& engine, const SceneObject& runner) {
     if (runner_.get() == &runner) return;

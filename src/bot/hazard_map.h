@@ -8,6 +8,10 @@
 #include "platform/math.h"
 #include "platform/scene/scene.h"
 
+namespace gobble {
+class Collider;
+}
+
 namespace gobble::bot {
 
 struct Box {
@@ -22,6 +26,9 @@ struct Box {
         Add(b.max);
     }
 };
+
+// The world box `c` covers where its object `t` stands now.
+Box WorldBox(const Transform& t, const Collider& c);
 
 class HazardMap {
   public:

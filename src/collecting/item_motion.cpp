@@ -7,7 +7,6 @@ namespace gobble {
 
 static constexpr float kSpinSeconds = 5.0f;   // one turn about the item's own y
 static constexpr float kPulseSeconds = 3.0f;  // each way
-static constexpr float kPulseFactor = 1.2f;
 static constexpr float kBounceSeconds = 1.0f;
 static constexpr float kBounceAmount = 1.1f;
 
@@ -21,7 +20,7 @@ void StartIdleMotion(SceneObject& item) {
     pulse.duration = kPulseSeconds;
     pulse.ease = Ease::easeInOutCubic;
     pulse.loop = LoopType::pingPong;
-    tween::ScaleBy(item, Vec3(kPulseFactor), pulse);
+    tween::ScaleBy(item, Vec3(kIdlePulseFactor), pulse);
 }
 
 void ShrinkShape(SceneObject& shape) {

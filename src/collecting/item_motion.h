@@ -8,6 +8,7 @@ namespace gobble {
 // A steady spin of one turn every 5 s about the object's own y, and a pulse to 1.2 times its
 // scale and back, 3 s each way.
 void StartIdleMotion(SceneObject& item);
+inline constexpr float kIdlePulseFactor = 1.2f;
 // The first step of the pickup: `shape` shrinks to nothing in the time ShrinkSeconds gives.
 void ShrinkShape(SceneObject& shape);
 inline constexpr float kPickupShrinkSeconds = 0.1f;
