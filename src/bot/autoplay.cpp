@@ -89,14 +89,23 @@ float AutoplayPointer::SteerX(const SceneObject& runner) {
     // The sauce asked for comes before food, until a bottle is taken; what lies beyond the
     // bottle waits until it is taken (there is room enough after it to get clear).
     float horizon = p.z + hazardLookAhead;
+    float bottleAhead = 0;  // how far ahead the bottle steered for lies; 0 for none
     sauce_.Refresh(engine_, runner);
     if (const SceneObject* bottle = sauce_.wanted()) {
         const Vec3 q = bottle->transform().position();
         if (q.z >= p.z && q.z - p.z <= lookAhead) {
             want = q.x;
             horizon = std::min(horizon, q.z);
+            bottleAhead = q.z - p.z;
         }
     }
+    // The bottle is steered for along the straight line to it, aiming `bottleLead` units ahead
+    // on that line: a bottle far to the side is reached by the time the runner comes to it
+    // without the sudden swerve a tall pile would not survive.
+    auto toward = [&](float x) {
+        if (bottleAhead <= bottleLead) return x;
+        return p.x + (x - p.x) * (bottleLead / bottleAhead);
+    };
     hazards_.Refresh(engine_, runner);
     const Vec2 pile = PileSpan(runner);
 
@@ -128,7 +137,7 @@ float AutoplayPointer::SteerX(const SceneObject& runner) {
             if (x > blocked[i].from && x < blocked[i].to) return false;
         return true;
     };
-    if (clearOf(blocked.size(), want)) return want;
+    if (clearOf(blocked.size(), want)) return toward(want);
     // Two hazards close together may leave no place clear of both: then the farther one waits.
     for (size_t n = blocked.size(); n > 0; --n) {
         float best = 0;

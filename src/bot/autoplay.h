@@ -44,6 +44,7 @@ class AutoplayPointer : public PointerInput {
     float pileHalfWidth = 0.45;  // half the pile's width, sway included
     float clearance = 0.3;       // kept between the pile and a hazard's reach
     float sideMargin = 0.8;      // kept between the runner and the track's bounds
+    float bottleLead = 4;        // world units ahead on the line to a bottle that are aimed at
 
     // The active object tagged "Player" (the runner), or nullptr.
     const SceneObject* Runner() const;

@@ -59,7 +59,8 @@ class SauceFixture : public ::testing::Test {
     }();
 };
 
-// A food line runs into the middle bottle; whichever bottle is asked for is the one steered for.
+// A food line runs into the middle bottle; whichever bottle is asked for is the one steered for,
+// along the straight line to it: the aim is `bottleLead` units ahead on that line.
 TEST_F(SauceFixture, SteersForTheBottleAskedFor) {
     const struct {
         const char* request;
@@ -74,6 +75,8 @@ TEST_F(SauceFixture, SteersForTheBottleAskedFor) {
         SCOPED_TRACE(c.request);
         controller.activeSauceImage = c.request;
         AutoplayPointer a(engine, Vec2(540, 960));
+        EXPECT_FLOAT_EQ(a.SteerX(runner), c.x * a.bottleLead / 10);
+        a.bottleLead = 10;  // aiming at the bottle itself
         EXPECT_FLOAT_EQ(a.SteerX(runner), c.x);
     }
 }
@@ -86,6 +89,7 @@ TEST_F(SauceFixture, BackToTheFoodOnceABottleIsTaken) {
     Food(0.9f, 8);
     controller.activeSauceImage = "Sauce1";
     AutoplayPointer a(engine, Vec2(540, 960));
+    a.bottleLead = 10;
     EXPECT_FLOAT_EQ(a.SteerX(runner), -1.6f);
     trigger.sauceCollected = true;
     EXPECT_FLOAT_EQ(a.SteerX(runner), 0.9f);
