@@ -185,7 +185,8 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     AddNumber<double>(sim, "--dt", o.dt, 1e-4, 1.0, "a frame time from 0.0001 to 1 seconds", "S",
                       "frame time in seconds (default 1/60)");
     AddText(sim, "--input", o.inputFile, "FILE",
-            "pointer script: '<frame> down|move <x> <y>' or '<frame> up' a line")
+            "input script, a line each: '<frame> down|move <x> <y>', '<frame> up', "
+            "'<frame> press <button>', '<frame> pause|resume|restart'")
         ->check([](const std::string& s) {
             std::error_code ec;
             return std::filesystem::is_regular_file(s, ec) ? std::string()

@@ -254,7 +254,7 @@ async function smoke(outDir) {
     await page.touch("touchEnd", WIDTH / 2, HEIGHT * (1 - 1060 / 1920));
     await page.waitFor("resume after a tap on RESUME", (s) => !s.paused && s.frames > f1 + 10, 20);
 
-    // Saves live in IndexedDB: after a reload the first launch is not reported again, and the
+    // Saves live in the page's local storage: after a reload the first launch is not reported again, and the
     // stored level and score are the ones before.
     const before = await page.status();
     await page.markOld();
