@@ -39,8 +39,7 @@ void Play(std::vector<gobble::InputEvent> events, int pile) {
     Engine engine(Services{&prefs, &analytics, &haptics, &clock, &script});
     engine.GetSubsystem<PhysicsWorld>().SetSettings(g_content->physics());
     content::SceneBuilt onBuilt;
-    if (pile > 0)
-        onBuilt = [pile](Engine& e, int) { app::StartWithFoodPile(e, *g_content, pile); };
+    if (pile > 0) onBuilt = [pile](Engine& e, int) { app::StartWithFoodPile(e, *g_content, pile); };
     // The shipped content builds: a failure is a fault.
     content::InstallSceneLoader(
         engine, g_content, [](Engine&, int, const auto&) { std::abort(); }, std::move(onBuilt));
@@ -58,8 +57,8 @@ void Play(std::vector<gobble::InputEvent> events, int pile) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gobble::RegisterGameTypes();
     std::vector<gobble::content::Problem> problems;
-    g_content = gobble::content::Content::Open(
-        std::filesystem::path(GOBBLE_SOURCE_DIR) / "content", problems);
+    g_content = gobble::content::Content::Open(std::filesystem::path(GOBBLE_SOURCE_DIR) / "content",
+                                               problems);
     if (!g_content || !problems.empty()) std::abort();
     return 0;
 }
