@@ -163,7 +163,16 @@ PointerState AutoplayPointer::Sample() {
 }
 
 UiButton* AutoplayPointer::PressButton(double gameTime) {
-    if (gameTime - lastPress_ <= kPressInterval || Runner()) return nullptr;
+    if (gameTime - lastPress_ <= kPressInterval) return nullptr;
+    if (Runner()) {
+        // A level in play: its end panel's button, once the panel has been up a while.
+        if (!LevelEnded()) return nullptr;
+        if (endLoads_ != engine_.sceneLoadCount()) {
+            endLoads_ = engine_.sceneLoadCount();
+            endSeen_ = gameTime;
+        }
+        if (gameTime - endSeen_ < kPressInterval) return nullptr;
+    }
     UiButton* b = ButtonToPress(engine_);
     if (!b) return nullptr;
     b->Click();
@@ -179,6 +188,22 @@ UiButton* ButtonToPress(const Engine& engine) {
             return b;
     }
     return nullptr;
+}
+
+bool AutoplayPointer::LevelEnded() {
+    if (levelLoads_ != engine_.sceneLoadCount()) {
+        levelLoads_ = engine_.sceneLoadCount();
+        level_ = nullptr;
+        for (const auto& o : engine_.objects()) {
+            if (o->destroyPending()) continue;
+            if (auto* level = o->GetComponent<LevelManager>()) {
+                level_ = level;
+                break;
+            }
+        }
+    }
+    const LevelManager* level = level_.get();
+    return level && (level->levelCompleted() || level->levelFailed());
 }
 
 }  // namespace gobble::bot

@@ -5,11 +5,13 @@
 // hazard's reach in the next few units, it steers instead for the nearest sideways position
 // clear of every such reach, when the track has one. When a level starts again (a new scene:
 // the next level, a retry, a restart from the pause menu) it lets go for a frame and presses
-// anew where a fresh run presses, so every level is begun as the first one. It only reads the
-// scene.
+// anew where a fresh run presses, so every level is begun as the first one. Once a level is won
+// or lost it presses the panel's button (NEXT LEVEL, TRY AGAIN) after a pause, so it plays on
+// level after level. Apart from that press it only reads the scene.
 #include <vector>
 
 #include "bot/hazard_map.h"
+#include "level/level_manager.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
@@ -22,11 +24,13 @@ class AutoplayPointer : public PointerInput {
     PointerState Sample() override;
 
     // Seconds of game time between two button presses, so a screen's button is not pressed
-    // again before the screen has had time to go.
+    // again before the screen has had time to go; also how long a level's end panel is shown
+    // before its button is pressed, so a watcher sees it.
     static constexpr double kPressInterval = 1.5;
-    // On a screen without a runner (a start screen, a level's end), presses the button
-    // ButtonToPress finds, unless one was pressed less than kPressInterval before `gameTime`;
-    // returns the button pressed, or nullptr.
+    // Presses the button ButtonToPress finds on a screen without a runner (a start screen), or
+    // once the level has been won or lost and kPressInterval has passed since then; never
+    // within kPressInterval after the last press. Called once a frame with the game time in
+    // seconds; returns the button pressed, or nullptr.
     UiButton* PressButton(double gameTime);
 
     // Pixels of drag per frame for each world unit of sideways distance to the target.
@@ -52,8 +56,14 @@ class AutoplayPointer : public PointerInput {
     // too dear to repeat every frame); a runner that is gone means a new scene to read.
     void Rescan() const;
 
+    // The scene's level has been won or lost in this play of it, as its LevelManager says
+    // (looked for once per scene).
+    bool LevelEnded();
+
     const Engine& engine_;
     mutable Ref<SceneObject> runner_;
+    Ref<LevelManager> level_;
+    int levelLoads_ = -1;  // the scene count when level_ was looked for
     mutable std::vector<Ref<SceneObject>> food_;
     HazardMap hazards_;
     Vec2 start_;  // where a press begins
@@ -61,9 +71,11 @@ class AutoplayPointer : public PointerInput {
     int frames_ = 0;          // samples since the press began
     int sceneLoads_ = -1;     // the engine's scene count at the last sample
     double lastPress_ = -10;  // game time of the last button press: long before the run
+    int endLoads_ = -1;       // the scene count when the level's end was first seen
+    double endSeen_ = 0;      // game time the level's end was first seen
 };
 
-// A shown button the autoplay would press when there is no runner (a start screen), or nullptr.
+// A shown button the autoplay would press (a start screen's, a level's end panel's), or nullptr.
 UiButton* ButtonToPress(const Engine& engine);
 
 }  // namespace gobble::bot

@@ -44,6 +44,8 @@ class LevelManager : public Component {
 
     // The level has been completed in this play of its scene.
     bool levelCompleted() const { return levelCompleteReported; }
+    // The level has been lost in this play of its scene.
+    bool levelFailed() const { return levelFailReported; }
 
     void Start() override;
     void OnApplicationPause(bool paused) override;

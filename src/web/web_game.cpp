@@ -260,12 +260,7 @@ void WebGame::Frame() {
     dt = std::clamp(dt, 0.0f, std::max(play.maxFrameTime, 0.001f));
     last_ = now;
 
-    if (autoplay_ && gameTime_ - lastAutoClick_ > 1.5 && !autoplay_->Runner()) {
-        if (UiButton* b = bot::ButtonToPress(engine())) {
-            b->Click();
-            lastAutoClick_ = gameTime_;
-        }
-    }
+    if (autoplay_) autoplay_->PressButton(gameTime_);
 
     const int warmup = 10;
     double s0 = emscripten_get_now();

@@ -86,7 +86,6 @@ class WebGame {
     int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
     double last_ = 0;            // ms, the previous frame's time
     double gameTime_ = 0;        // s
-    double lastAutoClick_ = -10;
     long frames_ = 0;
     double benchStart_ = 0, stepMs_ = 0, drawMs_ = 0;
     bool benchDone_ = false;

@@ -9,6 +9,7 @@
 
 #include "bot/autoplay.h"
 #include "level/level_manager.h"
+#include "level/pref_keys.h"
 #include "support/shipped_level.h"
 
 namespace gobble::testing {
@@ -84,6 +85,66 @@ TEST(LevelPlaythrough, AutoplayStartsALevelThatIsBegunAgain) {
     const float again = forwardAfter(180);
     EXPECT_TRUE(level.runner->canMove);
     EXPECT_NEAR(again, first, 0.5f);
+}
+
+// The autoplay as the window plays: steering, and pressing the shown button each frame.
+struct PlayingOn {
+    ShippedLevel level;
+    bot::AutoplayPointer bot;
+    double time = 0;  // game seconds
+    std::vector<std::string> pressed;
+
+    explicit PlayingOn(int scene) : level(scene, nullptr), bot(*level.engine, Vec2(540, 960)) {
+        level.engine->SetPointerInput(&bot);
+    }
+    LevelManager& manager() {
+        return *level.engine->Find("LevelManager")->GetComponent<LevelManager>();
+    }
+    void Frame() {
+        if (UiButton* b = bot.PressButton(time)) pressed.push_back(b->object().name());
+        level.Play(1);
+        time += 1.0 / 60;
+    }
+    // Plays until `done` holds or `seconds` have passed; true if it held.
+    template <class Done>
+    bool PlayUntil(Done done, double seconds) {
+        for (const double end = time + seconds; time < end;) {
+            Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+// After a won level the panel stays up a moment, then the autoplay presses NEXT LEVEL: the next
+// level is loaded, its number stored, and its run begins as the first one did.
+TEST(LevelPlaythrough, AutoplayPlaysOnToTheNextLevel) {
+    PlayingOn p(1);
+    ASSERT_TRUE(p.PlayUntil([&] { return p.manager().levelCompleted(); }, 90));
+    EXPECT_TRUE(p.pressed.empty()) << "pressed " << p.pressed.front() << " during the run";
+    const double won = p.time;
+    ASSERT_TRUE(p.PlayUntil([&] { return p.level.engine->activeSceneIndex() == 2; }, 4));
+    EXPECT_GE(p.time - won, bot::AutoplayPointer::kPressInterval) << "the panel was not seen";
+    ASSERT_EQ(p.pressed.size(), 1u);
+    EXPECT_EQ(p.level.engine->prefs().GetInt(prefkeys::kNewLevel, 1), 2);
+    EXPECT_EQ(p.level.engine->prefs().GetInt(prefkeys::kCurrentLevel, 1), 2);
+    EXPECT_TRUE(p.PlayUntil([&] { return p.level.runner->canMove; }, 2));
+    EXPECT_EQ(p.pressed.size(), 1u) << "pressed " << p.pressed.back() << " on the new level";
+}
+
+// A lost level is begun again with TRY AGAIN, its progress left as it was.
+TEST(LevelPlaythrough, AutoplayTriesALostLevelAgain) {
+    PlayingOn p(1);
+    p.PlayUntil([] { return false; }, 3);
+    ASSERT_TRUE(p.level.runner->canMove);
+    p.level.engine->assets().FindAs<VoidEvent>("LevelFailed")->Raise();
+    ASSERT_TRUE(p.manager().levelFailed());
+    const int loads = p.level.engine->sceneLoadCount();
+    ASSERT_TRUE(p.PlayUntil([&] { return p.level.engine->sceneLoadCount() > loads; }, 4));
+    EXPECT_EQ(p.pressed, std::vector<std::string>{"Retry"});
+    EXPECT_EQ(p.level.engine->activeSceneIndex(), 1);
+    EXPECT_EQ(p.level.engine->prefs().GetInt(prefkeys::kNewLevel, 1), 1);
+    EXPECT_TRUE(p.PlayUntil([&] { return p.level.runner->canMove; }, 2));
 }
 
 }  // namespace

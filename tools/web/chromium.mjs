@@ -3,6 +3,7 @@
 //
 //   node tools/web/chromium.mjs smoke DIR      the page loads level 1, a touch drag steers,
 //                                              saves survive a reload; DIR gets screenshots
+//   node tools/web/chromium.mjs autoplay [DIR]  the autoplay wins level 1 and plays on to level 2
 //   node tools/web/chromium.mjs bench FRAMES PILE   the frame rate with a pile on the runner
 //
 // The page is served from build/web by a small server on 127.0.0.1 inside this script. Each run
@@ -330,11 +331,33 @@ async function bench(frames, pile) {
   }
 }
 
+// The built-in player in the browser plays on: it wins level 1, presses NEXT LEVEL on the panel
+// and is on level 2 with the level number stored.
+async function autoplay(outDir) {
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/?scene=1&autoplay`;
+  const browser = new Browser(["--disable-frame-rate-limit", "--disable-gpu-vsync"]);
+  try {
+    const page = await Page.open(browser);
+    await page.goto(url);
+    const started = Date.now();
+    const s = await page.waitFor("level 2 after the autoplay won level 1",
+                                 (st) => st && st.scene === 2 && st.level === 2, 600);
+    if (outDir) await page.screenshot(join(outDir, "level2.png"));
+    console.log(`tools/web-smoke: the autoplay is on level 2 after ${s.frames} frames ` +
+                `(${((Date.now() - started) / 1000).toFixed(0)} s)`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 const [command, ...args] = process.argv.slice(2);
 try {
   if (command === "smoke") await smoke(args[0]);
+  else if (command === "autoplay") await autoplay(args[0]);
   else if (command === "bench") await bench(Number(args[0] || 600), Number(args[1] || 200));
-  else fail("usage: chromium.mjs smoke DIR | bench FRAMES PILE");
+  else fail("usage: chromium.mjs smoke DIR | autoplay [DIR] | bench FRAMES PILE");
 } catch (e) {
   if (!process.exitCode) console.error(`tools/web-smoke: ${e.stack || e}`);
   process.exitCode = 1;
