@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/random.h"
@@ -38,23 +40,88 @@ std::vector<const Component*> HudFromRegistry(HudOrder& order, const Engine& eng
     return out;
 }
 
+// A component that checks its own start: once, and only while it is live. It notes the frame
+// it last became live in (the one to come, between frames).
+struct StartProbe : Component {
+    int starts = 0;
+    uint64_t liveSince = 0;
+    void OnEnable() override { liveSince = engine().frameCount(); }
+    void Start() override {
+        ++starts;
+        EXPECT_EQ(starts, 1) << "started twice";
+        EXPECT_TRUE(isActiveAndEnabled()) << "started while not live";
+    }
+};
+
+// Changes the scene from inside the frame, as game code does: from its per-frame step and from
+// its destroy hook, by the test's own random change.
+std::function<void()> gMeddle;
+struct Meddler : Component {
+    void Update(float) override {
+        if (gMeddle) gMeddle();
+    }
+    void OnDestroy() override {
+        if (gMeddle) gMeddle();
+    }
+};
+
+// What the engine keeps about the scene holds only what is in it: every object it lists is
+// still whole, with its parent and children listed too; the start queue holds components of
+// listed objects only, and every live probe that has not started yet waits in it.
+void ExpectSoundBookkeeping(const Engine& engine, const std::string& where) {
+    std::unordered_set<const SceneObject*> objects;
+    std::unordered_set<const Component*> components;
+    for (const auto& o : engine.objects()) {
+        ASSERT_NE(o->handle().index, 0u) << where << ": a torn-down object is still listed";
+        objects.insert(o.get());
+        for (const auto& c : o->components()) components.insert(c.get());
+    }
+    for (const auto& o : engine.objects()) {
+        if (const Transform* p = o->transform().parent()) {
+            ASSERT_TRUE(objects.count(&p->object())) << where << ": a parent is gone";
+        }
+        for (const Transform* child : o->transform().children())
+            ASSERT_TRUE(objects.count(&child->object())) << where << ": a child is gone";
+    }
+    const std::vector<Component*>& queue = engine.startQueue();
+    std::unordered_set<const Component*> queued(queue.begin(), queue.end());
+    for (const Component* c : queue)
+        ASSERT_TRUE(components.count(c)) << where << ": the start queue holds a removed component";
+    for (const Component* c : components) {
+        if (auto* probe = dynamic_cast<const StartProbe*>(c);
+            probe && probe->isActiveAndEnabled() && probe->starts == 0) {
+            ASSERT_TRUE(queued.count(c)) << where << ": a live component will never start";
+        }
+    }
+}
+
 // A scene changed at random in every way a drawn component comes and goes: objects made under
 // others, drawn components added to old objects, enabled and disabled, objects hidden, shown
-// and moved under other parents, components and objects destroyed, frames ended. After every
-// change the registry holds what a walk of the whole scene finds, in the same order.
+// and moved under other parents (hidden ones among them), components and objects destroyed,
+// frames ended; the same changes come from inside the frames too (per-frame steps and destroy
+// hooks). After every change the registry holds what a walk of the whole scene finds, in the
+// same order, and the engine's own lists hold only what is in the scene; after every frame
+// nothing destroyed can be reached any more and every component live before it has started.
 TEST(DrawRegistry, HoldsWhatAWalkOfTheSceneFindsInTheSameOrder) {
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
         Engine engine;
         Random random(seed);
         HudOrder hud;
+        std::vector<Ref<SceneObject>> goneObjects;   // destroyed, gone at the frame's end
+        std::vector<Ref<Component>> goneComponents;  // removed, gone at the frame's end
         auto anyObject = [&]() -> SceneObject* {
             const auto& all = engine.objects();
             if (all.empty()) return nullptr;
             SceneObject* o = all[size_t(random.Range(0, int(all.size())))].get();
             return o->destroyPending() ? nullptr : o;
         };
+        auto hiddenObject = [&]() -> SceneObject* {
+            for (const auto& o : engine.objects())
+                if (!o->destroyPending() && !o->activeInHierarchy()) return o.get();
+            return nullptr;
+        };
         auto addDrawn = [&](SceneObject& o) {
-            switch (random.Range(0, 5)) {
+            switch (random.Range(0, 7)) {
                 case 0:
                     o.AddComponent<MeshRenderer>();
                     break;
@@ -67,14 +134,20 @@ TEST(DrawRegistry, HoldsWhatAWalkOfTheSceneFindsInTheSameOrder) {
                 case 3:
                     o.AddComponent<UiText>();
                     break;
+                case 4:
+                    o.AddComponent<StartProbe>();
+                    break;
+                case 5:
+                    o.AddComponent<Meddler>();
+                    break;
                 default:
                     o.AddComponent<ActiveSwitch>();
                     break;
             }
         };
-        for (int step = 0; step < 400; ++step) {
+        // One change other than ending the frame.
+        auto change = [&](int op) {
             SceneObject* o = anyObject();
-            const int op = random.Range(0, 9);
             if (op <= 1 || !o) {
                 SceneObject* parent = random.Range(0, 2) == 0 ? nullptr : o;
                 SceneObject& made =
@@ -89,23 +162,60 @@ TEST(DrawRegistry, HoldsWhatAWalkOfTheSceneFindsInTheSameOrder) {
             } else if (op == 4) {
                 o->SetActive(!o->activeSelf());
             } else if (op == 5) {
-                SceneObject* parent = anyObject();  // one under `o` is refused
+                // One under `o` is refused.
+                SceneObject* parent = random.Range(0, 2) == 0 ? hiddenObject() : anyObject();
                 o->transform().SetParent(parent ? &parent->transform() : nullptr);
             } else if (op == 6 && !o->components().empty()) {
+                goneComponents.emplace_back(o->components().front().get());
                 engine.Destroy(*o->components().front());
             } else if (op == 7) {
+                goneObjects.emplace_back(o);
                 engine.Destroy(*o);
-            } else {
-                engine.Step(0.02f);
             }
-            ASSERT_EQ(MeshesFromRegistry(engine), MeshesByWalk(engine))
-                << "seed " << seed << ", step " << step;
-            ASSERT_EQ(HudFromRegistry(hud, engine), HudByWalk(engine))
-                << "seed " << seed << ", step " << step;
+        };
+        int meddlesLeft = 0;  // in this frame: the scene stays small
+        gMeddle = [&] {
+            if (meddlesLeft > 0 && random.Range(0, 3) == 0) {
+                --meddlesLeft;
+                change(random.Range(0, 8));
+            }
+        };
+        for (int step = 0; step < 400; ++step) {
+            const int op = random.Range(0, 9);
+            meddlesLeft = 6;
+            if (op < 8)
+                change(op);
+            else
+                engine.Step(0.02f);
+            const std::string where =
+                "seed " + std::to_string(seed) + ", step " + std::to_string(step);
+            ASSERT_EQ(MeshesFromRegistry(engine), MeshesByWalk(engine)) << where;
+            ASSERT_EQ(HudFromRegistry(hud, engine), HudByWalk(engine)) << where;
+            ExpectSoundBookkeeping(engine, where);
+            if (HasFatalFailure()) return;
+            if (op < 8) continue;
+            for (const Ref<SceneObject>& r : goneObjects)
+                ASSERT_FALSE(r.present()) << where << ": a destroyed object is still reachable";
+            for (const Ref<Component>& r : goneComponents)
+                ASSERT_FALSE(r.present()) << where << ": a removed component is still reachable";
+            for (const auto& obj : engine.objects()) {
+                ASSERT_FALSE(obj->destroyPending()) << where << ": a destroy outlived its frame";
+                for (const auto& c : obj->components()) {
+                    if (auto* probe = dynamic_cast<const StartProbe*>(c.get());
+                        probe && probe->isActiveAndEnabled() &&
+                        probe->liveSince < engine.frameCount()) {
+                        ASSERT_EQ(probe->starts, 1) << where << ": a live component never started";
+                    }
+                }
+            }
         }
-        engine.DestroyAllNow();
+        meddlesLeft = 6;
+        engine.DestroyAllNow();  // the destroy hooks' changes go too
+        gMeddle = nullptr;
+        EXPECT_TRUE(engine.objects().empty());
         EXPECT_TRUE(Drawn<MeshRenderer>(engine).empty());
         EXPECT_TRUE(hud.Gather(engine).empty());
+        EXPECT_TRUE(engine.startQueue().empty());
     }
 }
 

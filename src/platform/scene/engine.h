@@ -61,6 +61,9 @@ class Engine {
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
     // Live components whose Start is still to come (those on inactive objects are not held).
     size_t pendingStarts() const { return startQueue_.size(); }
+    // The queue itself, in no particular order: a component disabled since it joined stays in
+    // it until its turn comes (and is passed over then, unless enabled again).
+    const std::vector<Component*>& startQueue() const { return startQueue_; }
     // The first root object called `name`; "a/b" walks down from a root.
     SceneObject* Find(const std::string& path) const;
 
