@@ -2,22 +2,31 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
+#include "platform/storage/data_file.h"
+
 namespace gobble::desktop {
+
+namespace {
+// The settings are a line or two; anything larger is not a settings file.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+}  // namespace
 
 SoundSettings SoundSettings::Load(const std::filesystem::path& dir, std::string& error) {
     SoundSettings s;
     const std::filesystem::path file = dir / kPlayerSettingsFile;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return s;
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    // Anything odd in a settings file is reported and ignored; the player goes on with the
-    // defaults, and the next change writes a good file.
-    auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    // Only a small plain file is read (a FIFO would hang the game, a link to a device feed it
+    // for ever). Anything odd in a settings file is reported and ignored; the player goes on
+    // with the defaults, and the next change writes a good file.
+    std::string readError;
+    std::optional<std::string> text = ReadSmallDataFile(file, kMaxSettingsBytes, readError);
+    if (!text) {
+        if (!readError.empty()) error = readError + "; using the default settings";
+        return s;
+    }
+    auto j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = file.string() + ": not a JSON object; using the default settings";
         return s;

@@ -73,6 +73,7 @@ TEST_F(SimulateTest, SecondLaunchResumesTheStoredLevelAndSessionsAreCounted) {
         prefs.SetInt("CurrentLevel", 2);
         prefs.SetInt("NewLevel", 2);
         prefs.Save();
+        prefs.Flush();
     }
     RunResult second = RunGobble("simulate --frames 30 --data-dir '" + dir.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.out;

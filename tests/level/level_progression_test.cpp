@@ -222,10 +222,11 @@ TEST(LevelProgression, SceneDataSeesFieldsAndOperations) {
     std::vector<std::string> fields, ops;
     for (const auto& f : lm->fields) fields.push_back(f.name);
     for (const auto& o : lm->operations) ops.push_back(o.name);
-    EXPECT_EQ(fields, (std::vector<std::string>{"totalScenes", "LevelNumberString"}));
-    EXPECT_EQ(ops,
-              (std::vector<std::string>{"LoadGame", "LoadNextLevel", "ReplayLevel", "RestartGame",
-                                        "OnLevelStarted", "OnLevelComplete", "OnLevelFail"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"totalScenes", "firstRepeatedScene", "LevelNumberString"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"LoadGame", "LoadNextLevel", "ReplayLevel",
+                                             "RestartGame", "OnLevelStarted", "OnLevelWon",
+                                             "OnLevelComplete", "OnLevelFail"}));
     const TypeDescriptor* canvas = Registry::Global().Find("StartGameCanvas");
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(canvas->fields.size(), 1u);

@@ -46,6 +46,7 @@ TEST(SqlitePreferenceStore, SavedValuesSurviveReopen) {
         s.SetString("SessionStarted", "YES");
         s.SetString("Empty", "");
         s.Save();
+        s.Flush();
         s.SetInt("CurrentLevel", 8);  // changed again, then killed before a save
         s.SetInt("NewLevel", 3);
     }
@@ -66,8 +67,10 @@ TEST(SqlitePreferenceStore, LaterSaveWritesOnlyWhatChangedAndKeepsTheRest) {
         s.SetInt("a", 1);
         s.SetInt("b", 2);
         s.Save();
+        s.Flush();
         s.SetInt("b", 3);
         s.Save();
+        s.Flush();
     }
     SqlitePreferenceStore s(dir.path());
     EXPECT_EQ(s.GetInt("a", 0), 1);
@@ -83,6 +86,7 @@ TEST(SqlitePreferenceStore, KeyOfOtherKindReadsAsAbsent) {
         s.SetString("changes", "text");
         s.SetInt("changes", 9);  // a set replaces the kind too
         s.Save();
+        s.Flush();
     }
     SqlitePreferenceStore s(dir.path());
     EXPECT_EQ(s.GetString("count", "none"), "none");
@@ -106,6 +110,7 @@ TEST(SqlitePreferenceStore, KeysAndValuesAreStoredVerbatim) {
             s.SetInt(keys[i] + "#int", int(i));
         }
         s.Save();
+        s.Flush();
     }
     SqlitePreferenceStore s(dir.path());
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -148,6 +153,7 @@ TEST_P(SqlitePreferenceStoreDamage, IsMovedAsideAndReplaced) {
     EXPECT_FALSE(s->HasKey("CurrentLevel"));
     s->SetInt("CurrentLevel", 4);
     s->Save();
+    s->Flush();
     s.reset();
 
     ::testing::internal::CaptureStderr();
@@ -169,6 +175,7 @@ std::string DamagedDatabase() {
         SqlitePreferenceStore s(dir.path());
         for (int i = 0; i < 200; ++i) s.SetString("key" + std::to_string(i), std::string(100, 'v'));
         s.Save();
+        s.Flush();
     }
     // Fold the write-ahead log into the main file, so that the file alone holds the data.
     { SqlitePreferenceStore s(dir.path()); }
@@ -205,6 +212,7 @@ TEST(SqlitePreferenceStore, UnopenableDirectoryKeepsValuesInMemory) {
     EXPECT_FALSE(s.persistent());
     s.SetInt("CurrentLevel", 3);
     s.Save();
+    s.Flush();
     EXPECT_EQ(s.GetInt("CurrentLevel", 0), 3);
 }
 
@@ -246,6 +254,7 @@ TEST_P(SqlitePreferenceStoreUnwritable, KeepsStoredProgressAndSaysOnceItWillNotB
         s.SetInt("CurrentLevel", 4);
         s.SetString("Name", "kept");
         s.Save();
+        s.Flush();
     }
     if (!GetParam().make(dir.path())) GTEST_SKIP() << "cannot make the store unwritable here";
     ::testing::internal::CaptureStderr();
@@ -258,7 +267,9 @@ TEST_P(SqlitePreferenceStoreUnwritable, KeepsStoredProgressAndSaysOnceItWillNotB
         // Play goes on in memory; saving is quietly skipped.
         s.SetInt("CurrentLevel", 5);
         s.Save();
+        s.Flush();
         s.Save();
+        s.Flush();
         EXPECT_EQ(s.GetInt("CurrentLevel", 1), 5);
     }
     const std::string err = ::testing::internal::GetCapturedStderr();

@@ -53,7 +53,7 @@ class SceneBuilder {
     // Resolves the references, then checks required fields.
     void Finish();
     // Validation only: reports every LastSceneIndex field whose value is not the scene list's
-    // last index.
+    // last index, and every LevelSceneIndex field that names no level scene of the list.
     void CheckSceneIndices();
 
     // The objects built at the top (children of the parent given, or roots).
@@ -124,6 +124,7 @@ class SceneBuilder {
     std::vector<Loc> placements_;  // prefab instances being built, outermost first
     std::vector<SceneObject*> top_;
     std::set<SceneObject*> builtRoots_;  // objects of this build with no parent in it
+    void CheckLevelSceneIndex(const Record& r, const FieldInfo& f, int last);
     std::vector<Record> records_;
     std::unordered_map<Component*, size_t> recordOf_;
     std::vector<PendingRef> pending_;

@@ -89,6 +89,10 @@ void Engine::Step(float dt) {
     //    replaces the scene last.
     EndOfFrame();
     inStep_ = false;
+
+    // 8. What the frame saved is stored in one commit: a level's bonus and its completion, saved
+    //    in the same frame, reach the disk together or not at all.
+    services_.prefs->Flush();
 }
 
 // The Start queue is a min-heap on creation order.
