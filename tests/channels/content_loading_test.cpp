@@ -637,18 +637,24 @@ TEST_P(BadContent, IsReportedWithFilePointerAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadContent, ::testing::ValuesIn(BadCases()), testing::CaseName());
 
-// n triggers at one spot make n(n-1)/2 overlapping pairs; the same spread out make none.
+// n triggers (or bodies) at one spot make n(n-1)/2 overlapping pairs; the same spread out make
+// none; plain colliders make pairs nobody tracks.
 struct TriggerPile {
     const char* name;
     int n;
     float step;  // apart along x
     bool refused;
+    const char* physics = R"("collider": {"isTrigger": true})";
 };
 
+constexpr const char* kDynamicSphere = R"("collider": {"shape": "sphere"}, "rigidBody": {})";
 const TriggerPile kTriggerPiles[] = {
     {"100 on one spot", 100, 0, true},
     {"90 on one spot", 90, 0, false},
     {"2000 spread out", 2000, 3, false},
+    {"100 bodies on one spot", 100, 0, true, kDynamicSphere},
+    {"2000 bodies spread out", 2000, 3, false, kDynamicSphere},
+    {"200 plain colliders on one spot", 200, 0, false, R"("collider": {})"},
 };
 
 class TriggersPiled : public ContentTest, public ::testing::WithParamInterface<TriggerPile> {};
@@ -658,12 +664,13 @@ TEST_P(TriggersPiled, OnOneSpotAreRefused) {
     std::string objects;
     for (int i = 0; i < c.n; ++i)
         objects += (i ? "," : "") + std::string(R"({"name": "Zone", "transform": {"position": [)") +
-                   std::to_string(i * c.step) + R"(, 0, 0]}, "collider": {"isTrigger": true}})";
+                   std::to_string(i * c.step) + ", 0, 0]}, " + c.physics + "}";
     BaseContent t;
     t.Write("scenes/a.json", Scene(objects));
     std::string all = t.Problems();
     EXPECT_EQ(all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
-                       "with a trigger among them (/Zone and /Zone are one)") != std::string::npos,
+                       "with a trigger or a rigid body among them (/Zone and /Zone are one)") !=
+                  std::string::npos,
               c.refused)
         << all;
     if (!c.refused) {

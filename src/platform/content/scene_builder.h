@@ -107,6 +107,11 @@ class SceneBuilder {
     SceneObject* Lookup(const std::string& path, SceneObject& base, const Loc& loc,
                         bool& unchecked);
     SceneObject* LookupPathValue(const Json& v, SceneObject& base, const Loc& loc, bool& unchecked);
+    // The first child of `parent` named `name` that is not being destroyed, or nullptr. Each
+    // parent's children are indexed by name once (again if their number changed), so a path of
+    // many steps through a crowded parent costs its steps plus the children, not their product.
+    SceneObject* ChildNamed(SceneObject& parent, const std::string& name);
+    void CheckLevelSceneIndex(const Record& r, const FieldInfo& f, int last);
     void CheckRequired();
     bool CountObject(const Loc& loc);
     void Report(const Loc& loc, std::string reason);
@@ -124,11 +129,15 @@ class SceneBuilder {
     std::vector<Loc> placements_;  // prefab instances being built, outermost first
     std::vector<SceneObject*> top_;
     std::set<SceneObject*> builtRoots_;  // objects of this build with no parent in it
-    void CheckLevelSceneIndex(const Record& r, const FieldInfo& f, int last);
     std::vector<Record> records_;
     std::unordered_map<Component*, size_t> recordOf_;
     std::vector<PendingRef> pending_;
     std::map<std::pair<Component*, const FieldInfo*>, size_t> pendingOf_;
+    struct ChildIndex {
+        int childCount = -1;  // when the index was made
+        std::unordered_map<std::string, SceneObject*> byName;
+    };
+    std::unordered_map<const SceneObject*, ChildIndex> childIndex_;
 };
 
 // The path of `o` from the scene root: "/Rig/Arm".

@@ -735,6 +735,12 @@ void PhysicsWorld::OnSceneUnload() {
     impl_->Unload();
 }
 
+// What the scene's colliders left is freed now, not at the next tick: scenes replaced faster
+// than a tick (a restart every frame) would otherwise pile them up.
+void PhysicsWorld::OnSceneGone() {
+    impl_->Compact();
+}
+
 void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
     Impl& w = *impl_;
     w.settings = settings;

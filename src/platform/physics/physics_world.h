@@ -33,6 +33,7 @@ class PhysicsWorld : public Subsystem {
     // Runs as many fixed ticks as have come due, each followed by its trigger callbacks.
     void Step(float dt) override;
     void OnSceneUnload() override;
+    void OnSceneGone() override;
     // One fixed tick now, with its trigger callbacks.
     void Tick();
 

@@ -473,6 +473,7 @@ void Engine::DestroyAllNow() {
     delayed_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();
+    for (auto& [type, s] : subsystems_) s->OnSceneGone();
 }
 
 void Engine::LoadScene(int index) {
