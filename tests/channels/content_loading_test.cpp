@@ -398,6 +398,10 @@ std::string WithListener(const std::string& kind, const std::string& channel,
                  kind + R"(", "fields": {"gameEvent": ")" + channel + R"(", "response": [)" +
                  binding + "]}}]}");
 }
+std::string PlayerTuning(const std::string& fields) {
+    return Scene(R"({"name": "Runner", "components": [{"type": "PlayerController", "fields": {)" +
+                 fields + "}}]}");
+}
 std::string Nested(int depth) {
     return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
 }
@@ -591,6 +595,32 @@ std::vector<BadCase> BadCases() {
         {"too big file",
          {{"scenes/a.json", Scene("") + std::string(5u << 20, ' ')}},
          "file too big"},
+        // The last value would win without a word; the first is what the author meant as often.
+        {"key given twice",
+         {{"scenes/a.json", Scene(R"({"name": "A", "name": "B"})")}},
+         "content/scenes/a.json: /objects/0: the key \"name\" is given twice"},
+        {"key given twice at the top",
+         {{"scenes/a.json", R"({"objects": [], "objects": [{"name": "A"}]})"}},
+         "content/scenes/a.json: /: the key \"objects\" is given twice"},
+        {"field given twice",
+         {{"scenes/a.json", WithTuning(R"("speed": 1, "speed": 2)")}},
+         "/objects/0/components/0/fields: the key \"speed\" is given twice"},
+        // The pile's sway tuning past where a tall pile still sways by finite amounts.
+        {"curviness far below zero",
+         {{"scenes/a.json", PlayerTuning(R"("curviness": -1e6)")}},
+         "/fields/curviness: number out of range 0 to 4"},
+        {"heightCurvinessFactor far below zero",
+         {{"scenes/a.json", PlayerTuning(R"("heightCurvinessFactor": -1e6)")}},
+         "/fields/heightCurvinessFactor: number out of range 0 to 4"},
+        {"heightAmplitudeSensitivity huge",
+         {{"scenes/a.json", PlayerTuning(R"("heightAmplitudeSensitivity": 1e6)")}},
+         "/fields/heightAmplitudeSensitivity: number out of range 0 to 3"},
+        {"wiggliness huge",
+         {{"scenes/a.json", PlayerTuning(R"("wiggliness": 1e6)")}},
+         "/fields/wiggliness: number out of range 0 to 1"},
+        {"wiggliness far below zero",
+         {{"scenes/a.json", PlayerTuning(R"("wiggliness": -1e6)")}},
+         "/fields/wiggliness: number out of range 0 to 1"},
         {"invalid JSON with its line",
          {{"scenes/a.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n"}},
          "content/scenes/a.json: invalid JSON: parse error at line 3"},

@@ -1,6 +1,7 @@
 #include "desktop/sound_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"NotAnObject", "[true]", "not a JSON object"},
                       BadFile{"MutedNotABoolean", "{\"muted\": \"yes\"}", "/muted"}),
     gobble::testing::CaseName());
+
+// What is not a small plain file is never read: a FIFO would hang the launch, a link to a
+// device would feed it without end, a huge file would fill the memory.
+struct OddFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* reason;
+};
+
+const OddFile kOddFiles[] = {
+    {"Fifo", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, "a FIFO"},
+    {"LinkToDevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+     "a character device"},
+    {"Huge",
+     [](const fs::path& f) {
+         Write(f, "{\"muted\": true, \"pad\": \"" + std::string(1 << 20, 'x') + "\"}");
+     },
+     "larger than"},
+};
+
+class OddSettingsFile : public ::testing::TestWithParam<OddFile> {};
+
+TEST_P(OddSettingsFile, IsNotReadAndTheDefaultsAreUsed) {
+    app::ScratchDir dir("gobble-settings");
+    GetParam().make(dir.path() / kPlayerSettingsFile);
+    std::string error;
+    EXPECT_FALSE(SoundSettings::Load(dir.path(), error).muted);
+    EXPECT_NE(error.find("player-settings.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OddSettingsFile, ::testing::ValuesIn(kOddFiles),
+                         gobble::testing::CaseName());
 
 TEST(SoundSettings, ASaveIntoAMissingFolderFailsWithAReason) {
     app::ScratchDir dir("gobble-settings");

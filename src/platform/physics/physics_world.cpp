@@ -759,6 +759,9 @@ uint64_t PhysicsWorld::tickCount() const {
 int PhysicsWorld::bodyCount() const {
     return int(impl_->entries.size() - impl_->deadEntries);
 }
+int PhysicsWorld::entriesHeld() const {
+    return int(impl_->entries.size());
+}
 int PhysicsWorld::touchingTriggerPairs() const {
     return int(impl_->previous.size());
 }

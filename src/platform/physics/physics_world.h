@@ -43,6 +43,8 @@ class PhysicsWorld : public Subsystem {
 
     uint64_t tickCount() const;
     int bodyCount() const;  // registered colliders and rigid bodies, one per simulated body
+    // What the world holds for them, those of a scene that has gone and not yet freed included.
+    int entriesHeld() const;
     int touchingTriggerPairs() const;  // pairs overlapping a trigger as of the last tick
     int trackedPairs() const;          // overlapping pairs the simulation keeps, kMaxPairs at most
 

@@ -47,6 +47,19 @@ bool LacksDatabaseHeader(const fs::path& path) {
     return n < sizeof head || std::memcmp(head, kHeader, sizeof head) != 0;
 }
 
+// The first line of an integrity report that names a fault ("On tree page 6 cell 5: ...").
+std::string FirstFault(const std::string& report) {
+    size_t start = 0;
+    while (start < report.size()) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        std::string line = report.substr(start, end - start);
+        if (!line.empty() && line.rfind("***", 0) != 0) return line;
+        start = end + 1;
+    }
+    return report;
+}
+
 bool IsBusyCode(int code) {
     code &= 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
@@ -155,8 +168,8 @@ struct SqlitePreferenceStore::Db {
             const unsigned char* text = sqlite3_column_text(st, 0);
             std::string line = text ? reinterpret_cast<const char*>(text) : "";
             if (!first || line != "ok") {
-                // The check lists every fault it finds; the first says enough.
-                line = line.substr(0, line.find('\n'));
+                // The check lists every fault it finds, under a heading; the first says enough.
+                line = FirstFault(line);
                 if (line.size() > 120) line = line.substr(0, 120) + "...";
                 if (error.empty()) error = "integrity check failed: " + line;
                 ok = false;
