@@ -65,8 +65,9 @@ TEST_P(InstanceLockOnAnOddFile, IsReplacedAndStillKeepsASecondGameOut) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
     InstanceLock second(dir.path());
     EXPECT_EQ(second.state(), InstanceLock::State::Busy);
-    if (fs::exists(dir.path() / "elsewhere"))
+    if (fs::exists(dir.path() / "elsewhere")) {
         EXPECT_EQ(testing::ReadFile(dir.path() / "elsewhere"), "keep me");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstanceLockOnAnOddFile, ::testing::ValuesIn(kOddLocks),

@@ -57,7 +57,8 @@ struct Limiter {
             return false;
         }
         if (!Value()) return false;
-        frames.push_back({.array = array});
+        frames.emplace_back();
+        frames.back().array = array;
         return true;
     }
     bool Close() {

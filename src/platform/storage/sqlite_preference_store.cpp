@@ -258,7 +258,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dataDir) : path_(da
     Open();
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+// What a Save asked for and no Flush has written yet is written now: a store closed in order
+// keeps every save (a killed game runs no destructor; it keeps what was flushed).
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    FlushBeforeExit();
+}
 
 bool SqlitePreferenceStore::persistent() const {
     return db_ && db_->db;

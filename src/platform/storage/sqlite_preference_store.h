@@ -19,9 +19,9 @@ namespace gobble {
 // frame with a hundred pickups costs one commit. The journal is WAL with synchronous=NORMAL: a
 // commit that returned survives a killed game, and the main thread never waits for the disk to
 // sync on a commit. A value set but not flushed is lost if the game is killed, a flushed one
-// never is. The store does not save when it is destroyed; at a clean quit the application
-// saves once more after the scene is gone (FlushBeforeExit), so the last scene's play time is
-// kept.
+// never is. Destroyed, the store writes what a Save asked for and no Flush wrote yet, and
+// nothing that was set without a Save; at a clean quit the application saves once more after
+// the scene is gone (FlushBeforeExit), so the last scene's play time is kept.
 //
 // Each key holds an int or a string. Reading a key with the other kind (GetString on a key that
 // holds an int, or the reverse) finds nothing and returns the default; HasKey is true for both
