@@ -46,6 +46,8 @@ class ChosenLevelPrefs : public PreferenceStore {
         return (level_ && key == prefkeys::kNewLevel) || store_.HasKey(key);
     }
     void Save() override { store_.Save(); }
+    void Flush() override { store_.Flush(); }
+    void FlushBeforeExit() override { store_.FlushBeforeExit(); }
 
   private:
     PreferenceStore& store_;
