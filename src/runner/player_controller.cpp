@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "collecting/sauce_image.h"
+
 namespace gobble {
 
 // Per-frame easing factors; they act per frame, not per second.
@@ -88,7 +90,9 @@ void PlayerController::SauceItemCollected(const std::string& name) {
     sauceCollected = name;
     // Without a request there is nothing the bottle could match.
     const bool right = !activeSauceImage.empty() && activeSauceImage == name;
-    if (CorrectSauceCollected) CorrectSauceCollected->Raise(std::string(right ? "yes" : "no"));
+    if (CorrectSauceCollected)
+        CorrectSauceCollected->Raise(
+            std::string(right ? SauceImage::kSauceRight : SauceImage::kSauceWrong));
 }
 
 void PlayerController::AddSmoothingSequence() {

@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
+#include "channels/pref_keys.h"
 #include "desktop/hud.h"
 #include "desktop/pause_menu.h"
 #include "desktop/renderer.h"
 #include "desktop/sound_system.h"
-#include "level/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "web/local_storage_store.h"
 
@@ -308,7 +308,7 @@ std::string WebGame::Status() {
     j["scene"] = en.activeSceneIndex();
     // The stored progress: the level number shown and the score.
     j["level"] = en.prefs().GetInt(prefkeys::kNewLevel, 1);
-    j["score"] = en.prefs().GetInt("score", 0);
+    j["score"] = en.prefs().GetInt(prefkeys::kScore, 0);
     Vec3 at{0, 0, 0};
     if (const SceneObject* runner = bot::AutoplayPointer(en, Vec2(1, 1)).Runner())
         at = runner->transform().position();

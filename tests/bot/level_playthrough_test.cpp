@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
+#include "channels/pref_keys.h"
 #include "level/level_manager.h"
-#include "level/pref_keys.h"
 #include "support/shipped_level.h"
 
 namespace gobble::testing {
