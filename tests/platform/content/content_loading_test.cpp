@@ -1,6 +1,5 @@
 // The content loader driven through the game's channel kinds: scenes that bind listeners to
-// channels, raise them and replace each other. (Loader cases that need no game kind belong in
-// tests/platform/, which builds against the engine layer alone.)
+// channels, raise them and replace each other.
 #include <gtest/gtest.h>
 
 #include <cmath>
