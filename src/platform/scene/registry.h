@@ -185,7 +185,7 @@ class TypeInfo {
         return AddField<F>(name, use, [member](C& c) -> F& { return c.*member; });
     }
     // Element `index` of an array member, under a name of its own: the data names each element
-    // (t.Field("mouth2", &Runner::mouths, 1)) while the C++ holds them as an array.
+    // (t.Field("wheel2", &Cart::wheels, 1)) while the C++ holds them as an array.
     template <class F, size_t N>
     TypeInfo& Field(std::string name, F (C::*array)[N], size_t index, FieldUse use = Optional) {
         if (index >= N)
