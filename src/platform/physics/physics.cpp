@@ -109,9 +109,24 @@ void RigidBody::Describe(TypeInfo<RigidBody>& t) {
     t.Field("angularVelocity", &RigidBody::angularVelocity_);
 }
 
+void TriggerGroup::OnEnable() {
+    engine().GetSubsystem<PhysicsWorld>().Add(*this);
+}
+
+void TriggerGroup::OnDisable() {
+    if (auto* world = engine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
+}
+
+void TriggerGroup::OnDestroy() {
+    OnDisable();
+}
+
+void TriggerGroup::Describe(TypeInfo<TriggerGroup>&) {}
+
 void RegisterPhysicsTypes(Registry& r) {
     r.Register<Collider>("Collider");
     r.Register<RigidBody>("RigidBody");
+    r.Register<TriggerGroup>("TriggerGroup");
 }
 
 }  // namespace gobble
