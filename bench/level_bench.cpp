@@ -37,6 +37,8 @@ void BM_PileLevelFrame(benchmark::State& state) {
     for (auto _ : state) level.Frame();
     state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
     state.counters["pile"] = double(level.stack->transform().childCount());
+    state.counters["broadphase"] =
+        double(level.engine->GetSubsystem<PhysicsWorld>().broadphaseEntries());
     state.counters["allocs_per_pickup"] =
         double(level.collectingAllocations) / double(std::max(1, items));
     state.counters["x_realtime"] =
