@@ -58,7 +58,8 @@ void BM_DrawnPileLevelFrame(benchmark::State& state) {
     for (auto _ : state) frame();
     state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
     state.counters["draw_calls"] = renderer.drawCalls();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (!level.PileIntact(items)) state.SkipWithError("the pile did not last the timed frames");
 }
 BENCHMARK(BM_DrawnPileLevelFrame)

@@ -175,7 +175,8 @@ void BM_BareBulletSameColliders(benchmark::State& state) {
     poses.reserve(size_t(frames) * colliders.size());
     for (int f = 0; f < frames; ++f) {
         level.Frame();
-        for (const Collider* c : colliders) poses.push_back(VolumePose(c->object().transform(), *c));
+        for (const Collider* c : colliders)
+            poses.push_back(VolumePose(c->object().transform(), *c));
     }
     size_t frame = 0;
     for (auto _ : state) {
@@ -185,7 +186,8 @@ void BM_BareBulletSameColliders(benchmark::State& state) {
     }
     for (auto& b : bodies) world.removeRigidBody(b.get());
     state.counters["colliders"] = double(bodies.size());
-    state.counters["pairs"] = double(broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+    state.counters["pairs"] =
+        double(broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
 BENCHMARK(BM_BareBulletSameColliders)
     ->ArgName("items")

@@ -381,8 +381,7 @@ void Renderer::BatchAll(const Camera& camera, const View& view, int height) {
     transparentRuns_.clear();
     Batch(casters_.data(), casters_.size(), casterRuns_, true);
     Batch(opaque_.data(), opaque_.size(), opaqueRuns_);
-    for (size_t i = 0; i < transparent_.size(); ++i)
-        Batch(&transparent_[i], 1, transparentRuns_);
+    for (size_t i = 0; i < transparent_.size(); ++i) Batch(&transparent_[i], 1, transparentRuns_);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // The store keeps its size while the frames fit in it; each frame orphans it, so the driver

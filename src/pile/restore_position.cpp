@@ -37,8 +37,8 @@ void RestorePosition::Update(float dt) {
     // Moving back toward the axis sets the next target past it, on the other side; with a
     // wiggliness below 1 the swing dies down.
     accumulatedDisplacementX = (accumulatedDisplacementX + (moved.x - start.x)) * wiggliness;
-    t.SetLocalPositionAndRotation(moved, TurnBack(t.localRotation(), originalLocalRotation,
-                                                  dt * restoreRotationIntensity));
+    t.SetLocalPositionAndRotation(
+        moved, TurnBack(t.localRotation(), originalLocalRotation, dt * restoreRotationIntensity));
 }
 
 void RestorePosition::Describe(TypeInfo<RestorePosition>& t) {

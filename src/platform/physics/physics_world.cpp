@@ -210,8 +210,9 @@ PhysicsEntry* EntryOf(const btCollisionObject* o) {
                                                : nullptr;
 }
 TriggerGroupEntry* GroupOf(const btCollisionObject* o) {
-    return o && o->getUserIndex() == kGroupBox ? static_cast<TriggerGroupEntry*>(o->getUserPointer())
-                                               : nullptr;
+    return o && o->getUserIndex() == kGroupBox
+               ? static_cast<TriggerGroupEntry*>(o->getUserPointer())
+               : nullptr;
 }
 
 // Whether a pair can ever produce anything: a trigger report (a trigger against another
@@ -683,7 +684,8 @@ struct PhysicsWorld::Impl {
         btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(),
                                     -1, -1);
         if (!sp->algorithm)
-            sp->algorithm = dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            sp->algorithm =
+                dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
         if (!sp->algorithm) return;
         btManifoldResult result(&w0, &w1);
         sp->algorithm->processCollision(&w0, &w1, info, &result);
