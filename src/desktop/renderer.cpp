@@ -19,15 +19,23 @@
 namespace gobble::desktop {
 
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
-    Mat4 m = transform.localToWorld();
+    return MeshModelMatrix(transform.localToWorld(), mesh);
+}
+
+Mat4 MeshModelMatrix(const Mat4& world, const MeshRenderer& mesh) {
+    Mat4 m = world;
     if (IsMorphed(mesh)) return m;
     m = glm::translate(m, mesh.offset);
     return glm::scale(m, mesh.size);
 }
 
 Mat4 CameraView(const Transform& camera) {
-    Mat4 pose = glm::mat4_cast(camera.rotation());
-    pose[3] = Vec4(camera.position(), 1);
+    return CameraView(camera.position(), camera.rotation());
+}
+
+Mat4 CameraView(Vec3 position, Quat rotation) {
+    Mat4 pose = glm::mat4_cast(rotation);
+    pose[3] = Vec4(position, 1);
     return glm::inverse(pose);
 }
 
@@ -219,17 +227,17 @@ void Renderer::Collect(const Engine& engine) {
     for (const MeshRenderer* mesh : Drawn<MeshRenderer>(engine)) {
         const SceneObject& o = mesh->object();
         if (o.destroyPending()) continue;
-        CollectParts(o.transform(), *mesh);
+        const Mat4 world = DrawnWorld(*mesh);
+        CollectParts(world, *mesh);
         if (mesh->shape.empty()) continue;  // only its parts
         if (IsMorphed(*mesh)) {
             const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
-            items_.push_back({o.transform().localToWorld(), mesh->color, gpu, mesh->castShadows,
-                              mesh->receiveShadows});
+            items_.push_back({world, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
             continue;
         }
         float yScale = 1;
         const Mesh* gpu = MeshFor(mesh->shape, mesh->size, yScale);
-        Mat4 model = MeshModelMatrix(o.transform(), *mesh);
+        Mat4 model = MeshModelMatrix(world, *mesh);
         if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
         items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
     }
@@ -237,9 +245,12 @@ void Renderer::Collect(const Engine& engine) {
 }
 
 // The primitives a merged model is made of, each at its own place in the object's space.
-void Renderer::CollectParts(const Transform& transform, const MeshRenderer& mesh) {
+Mat4 Renderer::DrawnWorld(const MeshRenderer& mesh) const {
+    return BlendedWorld(mesh.transform(), mesh.drawnPose, drawStep_, blend_);
+}
+
+void Renderer::CollectParts(const Mat4& base, const MeshRenderer& mesh) {
     if (mesh.parts.empty()) return;
-    const Mat4 base = transform.localToWorld();
     for (const MeshRenderer::Part& part : mesh.parts) {
         float yScale = 1;
         const Mesh* gpu = MeshFor(part.shape, part.size, yScale);
@@ -324,12 +335,14 @@ void Renderer::SetUpView(const Engine& engine, const Camera& camera, int width, 
     view.lightDir =
         glm::length(view.lightDir) > 1e-6f ? glm::normalize(view.lightDir) : Vec3(0, -1, 0);
 
-    const Transform& camT = camera.transform();
-    view.cameraPos = camT.position();
-    view.viewProj = CameraProjection(camera, float(width) / float(height)) * CameraView(camT);
+    // The camera between its poses before and after the last step, as the meshes are.
+    Quat camRot;
+    BlendedPose(camera.transform(), camera.drawnPose, drawStep_, blend_, view.cameraPos, camRot);
+    view.viewProj = CameraProjection(camera, float(width) / float(height)) *
+                    CameraView(view.cameraPos, camRot);
 
     const float extent = 30;
-    const Vec3 centre = view.cameraPos + camT.forward() * 20.0f;
+    const Vec3 centre = view.cameraPos + camRot * Vec3(0, 0, 1) * 20.0f;
     const Vec3 up = std::abs(view.lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 lightView = glm::lookAtLH(centre - view.lightDir * 100.0f, centre, up);
     const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 250.0f);
@@ -440,8 +453,10 @@ void Renderer::TransparentPass() {
     glDisable(GL_BLEND);
 }
 
-void Renderer::Draw(const Engine& engine, int width, int height) {
+void Renderer::Draw(const Engine& engine, int width, int height, float blend) {
     drawCalls_ = 0;
+    blend_ = blend;
+    drawStep_ = engine.frameCount();
     const Camera* camera = FindActiveCamera(engine);
     Color bg = camera ? camera->background : Camera().background;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
