@@ -338,8 +338,8 @@ void Renderer::SetUpView(const Engine& engine, const Camera& camera, int width, 
     // The camera between its poses before and after the last step, as the meshes are.
     Quat camRot;
     BlendedPose(camera.transform(), camera.drawnPose, drawStep_, blend_, view.cameraPos, camRot);
-    view.viewProj = CameraProjection(camera, float(width) / float(height)) *
-                    CameraView(view.cameraPos, camRot);
+    view.viewProj =
+        CameraProjection(camera, float(width) / float(height)) * CameraView(view.cameraPos, camRot);
 
     const float extent = 30;
     const Vec3 centre = view.cameraPos + camRot * Vec3(0, 0, 1) * 20.0f;
