@@ -11,9 +11,17 @@
 namespace gobble::desktop {
 namespace {
 
-int NoDisplay(const char* what) {
-    std::fprintf(stderr, "gobble: no display to play on (%s: %s)\n", what, SDL_GetError());
+// The one line a player without a display reads: why, and what runs without one.
+int NoDisplayBecause(const std::string& why) {
+    std::fprintf(stderr,
+                 "gobble: no display to open a window on (%s); 'gobble simulate' plays the game "
+                 "headless\n",
+                 why.c_str());
     return kNoDisplayExit;
+}
+
+int NoDisplay(const char* what) {
+    return NoDisplayBecause(std::string(what) + ": " + SDL_GetError());
 }
 
 bool EnvSet(const char* name) {
@@ -49,9 +57,7 @@ WindowSession::~WindowSession() {
 
 int WindowSession::Open(const std::string& title, int width, int height) {
     if (!DisplayAvailable()) {
-        std::fprintf(
-            stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
-        return kNoDisplayExit;
+        return NoDisplayBecause("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
 #if defined(__linux__) || defined(__FreeBSD__)
     // Try only the kind of display there is: probing the other one prints its own complaints.
@@ -67,8 +73,7 @@ int WindowSession::Open(const std::string& title, int width, int height) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!EnvSet("SDL_VIDEODRIVER") && driver &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
-        std::fprintf(stderr, "gobble: no display to play on (only the %s video driver)\n", driver);
-        return kNoDisplayExit;
+        return NoDisplayBecause(std::string("only the ") + driver + " video driver");
     }
     if (TTF_Init() != 0) return NoDisplay("fonts");
     ttf_ = true;
@@ -117,6 +122,16 @@ Vec2 WindowSession::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return Vec2(float(w), float(h));
+}
+
+void WindowSession::SetIcon(const std::string& png) {
+    SDL_Surface* icon = IMG_Load(png.c_str());
+    if (!icon) {
+        std::fprintf(stderr, "gobble: %s: no window icon (%s)\n", png.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void WindowSession::ToggleFullScreen() {

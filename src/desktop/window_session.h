@@ -27,6 +27,9 @@ class WindowSession {
     int refreshRate() const;
     Vec2 windowSize() const;    // in screen points
     Vec2 drawableSize() const;  // in pixels
+    // The picture the window shows in the task bar and the window list: `png`, a file of the
+    // content (textures/window-icon.png). Without it the window keeps the desktop's default.
+    void SetIcon(const std::string& png);
     void ToggleFullScreen();
     void Swap();
 
