@@ -8,6 +8,7 @@
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/controller_haptics.h"
 #include "desktop/desktop.h"
+#include "desktop/player_settings.h"
 #endif
 #include "game_types.h"
 
@@ -38,7 +39,9 @@ int Play(const Options& o) {
     player.recorder = recording.recorder();
     if (player.recorder) player.afterFrame = [&] { recording.AfterFrame(launch.engine()); };
     if (!launch.Start(o.scene)) return kExitUsage;
-    player.dataDir = launch.dataDir().string();
+    // The player's settings, in the config folder (the old file in the data folder read once).
+    desktop::SettingsFile settings(desktop::SettingsDir(), launch.dataDir());
+    player.settings = &settings;
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)

@@ -150,12 +150,13 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     play->add_flag("--verbose", o.play.verbose,
                    "note a missing audio device; log each sound effect");
     play->footer(
-        std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
-                    "steer.\nKeys: Esc or P pause, M sound on/off, F11 full screen, Enter presses "
-                    "the shown\n"
-                    "NEXT LEVEL or TRY AGAIN. The save (prefs.db, analytics.jsonl, and the\n"
-                    "sound choice in player-settings.json) is kept in --data-dir, else\n"
-                    "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
+        std::string("Opens the game in a window. Drag with the mouse (or a finger) to steer.\n"
+                    "Keys: Esc or P pause, M sound on/off, [ and ] music volume, - and = effects\n"
+                    "volume, F11 full screen, Enter presses the shown NEXT LEVEL or TRY AGAIN.\n"
+                    "The save (prefs.db, analytics.jsonl) is kept in --data-dir, else\n"
+                    "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run. The settings\n"
+                    "(sound, volumes, full screen, frame cap) are kept in settings.json in\n"
+                    "$XDG_CONFIG_HOME/gobble-run, else ~/.config/gobble-run.\n") +
         kExitCodes);
 
     CLI::App* sim = app->add_subcommand("simulate", "run headless and print a JSON summary");

@@ -86,13 +86,14 @@ Player::Player(Engine& engine, const PlayOptions& options, WindowSession& window
       shots_(shots),
       autoplay_(engine, OpeningSize(options)),
       pauseMenu_(engine),
-      sound_(engine, {options.dataDir, options.mute, options.verbose}),
+      sound_(engine, {options.settings, options.mute, options.verbose}),
       clock_({.fixedStep = unattended(),
               .maxFrameTime = options.maxFrameTime,
               // Benchmarks and screenshot runs go as fast as they can.
               .cap = options.benchmarkFrames > 0 || shots.wanted() ? 0 : window.refreshRate()}),
       bench_(options.benchmarkFrames) {
     window_.SetSwapWaits(options.benchmarkFrames <= 0 && !shots.wanted());
+    pauseMenu_.SetVolumes(&sound_);
     RouteInput();
 }
 
@@ -184,6 +185,7 @@ void Player::HandleKey(const SDL_Event& e) {
         sound_.ToggleMute();
     } else if (k == SDLK_F11) {
         window_.ToggleFullScreen();
+    } else if (sound_.OnVolumeKey(k)) {
     } else if (pauseMenu_.paused()) {
         Choose(pauseMenu_.OnEvent(e, window_.windowSize(), Vec2(float(dw_), float(dh_))));
     } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
@@ -286,7 +288,9 @@ int Play(Engine& engine, const PlayOptions& options) {
     if (!shots.MakeFolder()) return 1;
     WindowSession window;
     const Vec2 size = OpeningSize(options);
-    if (int code = window.Open(options.title, int(size.x), int(size.y)); code != 0) return code;
+    if (int code = window.Open(options.title, int(size.x), int(size.y), options.settings);
+        code != 0)
+        return code;
     window.SetIcon(options.contentDir + "/textures/window-icon.png");
     // Made after the context so that they release their GL objects while it still exists.
     Renderer renderer;

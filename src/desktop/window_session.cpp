@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "desktop/desktop.h"
+#include "desktop/player_settings.h"
 
 namespace gobble::desktop {
 namespace {
@@ -55,7 +56,8 @@ WindowSession::~WindowSession() {
     }
 }
 
-int WindowSession::Open(const std::string& title, int width, int height) {
+int WindowSession::Open(const std::string& title, int width, int height, SettingsFile* settings) {
+    settings_ = settings;
     if (!DisplayAvailable()) {
         return NoDisplayBecause("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
@@ -87,9 +89,10 @@ int WindowSession::Open(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     width_ = width;
     height_ = height;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+            (settings && settings->fullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return NoDisplay("window");
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) return NoDisplay("OpenGL 3.3 core context");
@@ -134,9 +137,14 @@ void WindowSession::SetIcon(const std::string& png) {
     SDL_FreeSurface(icon);
 }
 
+bool WindowSession::fullScreen() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+}
+
 void WindowSession::ToggleFullScreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    const bool full = fullScreen();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (settings_) settings_->SetFullScreen(fullScreen());
 }
 
 void WindowSession::Swap() {
