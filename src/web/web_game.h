@@ -61,7 +61,7 @@ class WebGame {
     // whether paused), for the smoke test and for curious players.
     std::string Status();
     // The M key and the page's sound button: mutes or unmutes and keeps the choice in
-    // localStorage (the page's counterpart of the desktop's player-settings.json).
+    // localStorage (the page's counterpart of the desktop's settings.json).
     void ToggleMute();
 
   private:
