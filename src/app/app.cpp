@@ -5,6 +5,7 @@
 #include "app/launch.h"
 #include "app/record.h"
 #include "app/simulate.h"
+#include "app/trace.h"
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/controller_haptics.h"
 #include "desktop/desktop.h"
@@ -32,19 +33,32 @@ int Play(const Options& o) {
     player.mute = o.play.mute;
     player.verbose = o.play.verbose;
     desktop::ControllerHaptics haptics;
-    Recording recording;  // outlives the engine, which it listens to
+    Recording recording;  // both outlive the engine, which they listen to
+    TraceFile trace;
+    if (!trace.Open(o.traceFile)) return kExitUsage;
     Launch launch;
+    trace.Tap(launch);
     if (int code = launch.Prepare(o, nullptr, &haptics); code != 0) return code;
     if (!recording.Open(o, launch.engine())) return kExitUsage;
     player.recorder = recording.recorder();
-    if (player.recorder) player.afterFrame = [&] { recording.AfterFrame(launch.engine()); };
+    if (player.recorder || trace.on())
+        player.afterStep = [&] {
+            if (player.recorder) recording.AfterFrame(launch.engine());
+            trace.EndStep();
+        };
+    trace.Attach(launch.engine());
     if (!launch.Start(o.scene)) return kExitUsage;
+    trace.AfterLoad();
     // The player's settings, in the config folder (the old file in the data folder read once).
+    // A --max-fps given is remembered; without one the remembered cap holds.
     desktop::SettingsFile settings(desktop::SettingsDir(), launch.dataDir());
+    if (o.play.maxFps) settings.SetMaxFps(*o.play.maxFps);
+    player.maxFps = settings.maxFps();
     player.settings = &settings;
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)
+    if (!trace.Finish() && code == kExitOk) code = kExitFailure;
     if (!recording.Write(launch.engine()) && code == kExitOk) code = kExitFailure;
     return code;
 #else

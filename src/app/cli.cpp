@@ -15,6 +15,12 @@ namespace gobble::app {
 
 namespace {
 
+// The longest game step the game takes soundly: five physics ticks a step. Longer steps move a
+// runner at full speed farther in one step than the finish line's trigger is deep, and past 0.16 s
+// the physics falls behind the game's time (it runs at most eight ticks a step): a step of 0.5 s
+// carries the runner through the finish line to fall for ever.
+const std::string kMaxStepText = "0.1";
+
 // A numeric option in [lo, hi]; `what` describes the value in the error ("a frame count").
 template <class T, class Store>
 CLI::Option* AddNumber(CLI::App* app, const std::string& name, Store& out, T lo, T hi,
@@ -111,7 +117,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
             "window size in pixels (default 540x960)")
         ->type_name("WxH");
     play->add_flag("--autoplay", o.play.autoplay,
-                   "a built-in player steers toward the food (fixed frame time)");
+                   "a built-in player steers toward the food (one game step per drawn frame)");
     play->add_option_function<std::string>(
             "--screenshot",
             [&o](const std::string& s) {
@@ -140,7 +146,11 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     AddNumber<int>(play, "--benchmark-frames", o.play.benchmarkFrames, 0, 1'000'000'000,
                    "a frame count", "N", "run N frames as fast as possible, print the fps, quit");
     AddText(play, "--record", o.play.recordFile, "FILE",
-            "write the run's pointer input as a script that simulate replays (fixed frame time)");
+            "write the run's pointer input as a script that simulate replays");
+    AddText(play, "--trace", o.traceFile, "FILE",
+            "write one JSON line per game step, as simulate --trace does");
+    AddNumber<int>(play, "--max-fps", o.play.maxFps, 0, 1000, "frames a second from 0 to 1000", "N",
+                   "draw at most N frames a second (0: the display's rate); remembered");
     play->add_flag("--overview", o.play.overview,
                    "show the whole level from above, without the HUD (for layout pictures)");
     // Each item is a whole food item with its eighteen shapes: 5000 stay well under a GB.
@@ -150,13 +160,16 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     play->add_flag("--verbose", o.play.verbose,
                    "note a missing audio device; log each sound effect");
     play->footer(
-        std::string("Opens the game in a window. Drag with the mouse (or a finger) to steer.\n"
-                    "Keys: Esc or P pause, M sound on/off, [ and ] music volume, - and = effects\n"
-                    "volume, F11 full screen, Enter presses the shown NEXT LEVEL or TRY AGAIN.\n"
-                    "The save (prefs.db, analytics.jsonl) is kept in --data-dir, else\n"
-                    "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run. The settings\n"
-                    "(sound, volumes, full screen, frame cap) are kept in settings.json in\n"
-                    "$XDG_CONFIG_HOME/gobble-run, else ~/.config/gobble-run.\n") +
+        std::string(
+            "Opens the game in a window. Drag with the mouse (or a finger) to steer.\n"
+            "Keys: Left/Right or A/D steer as a steady drag, Up, W or Space hold without\n"
+            "steering; Esc or P pause, M sound on/off, [ and ] music volume, - and =\n"
+            "effects volume, F11 full screen, Enter presses the shown NEXT LEVEL or TRY\n"
+            "AGAIN. The game steps 1/60 s whatever the display's rate. The save (prefs.db,\n"
+            "analytics.jsonl) is kept in --data-dir, else $XDG_DATA_HOME/gobble-run, else\n"
+            "~/.local/share/gobble-run. The settings (sound, volumes, full screen, the\n"
+            "frame cap) are kept in settings.json in $XDG_CONFIG_HOME/gobble-run, else\n"
+            "~/.config/gobble-run.\n") +
         kExitCodes);
 
     CLI::App* sim = app->add_subcommand("simulate", "run headless and print a JSON summary");
@@ -166,8 +179,9 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                     "number of frames to run (default: 10 s worth)");
     AddNumber<double>(sim, "--seconds", o.seconds, 0.0, 1e6, "a number of seconds up to 1000000",
                       "S", "game time to run instead of a frame count");
-    AddNumber<double>(sim, "--dt", o.dt, 1e-4, 1.0, "a frame time from 0.0001 to 1 seconds", "S",
-                      "frame time in seconds (default 1/60)");
+    AddNumber<double>(sim, "--dt", o.dt, 1e-4, kMaxStep,
+                      "a game step from 0.0001 to " + kMaxStepText + " seconds", "S",
+                      "game step in seconds (default 1/60; at most " + kMaxStepText + ")");
     AddText(sim, "--input", o.inputFile, "FILE",
             "input script, a line each: '<frame> down|move <x> <y>', '<frame> up', "
             "'<frame> press <button>', '<frame> pause|resume|restart'")

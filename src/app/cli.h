@@ -16,6 +16,8 @@ inline constexpr int kExitBusy = 4;       // another gobble is running on the sa
 
 // The longest run `simulate` takes, in frames.
 inline constexpr long kMaxFrames = 100'000'000;
+// The longest game step (`--dt`) the game takes soundly (cli.cpp says why).
+inline constexpr double kMaxStep = 0.1;
 
 enum class Command { Play, Simulate, Validate, Help, Version };
 
@@ -33,6 +35,7 @@ struct PlaySettings {
     bool verbose = false;   // notes on stderr (no audio device) and the effect log on stdout
     bool overview = false;  // the whole level from above, for pictures of its layout
     std::optional<std::string> recordFile;  // write the run's pointer input here
+    std::optional<int> maxFps;              // --max-fps: the drawing's cap, 0 the display's rate
 };
 
 struct Options {
@@ -48,7 +51,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::optional<std::string> inputFile;
     bool bot = false;
-    std::optional<std::string> traceFile;  // one JSON line per frame
+    std::optional<std::string> traceFile;  // one JSON line per game step (simulate and play)
     unsigned long long seed = 1;
     // Whether the command line gave --seed and --dt (else a recording's header may give them).
     bool seedGiven = false;

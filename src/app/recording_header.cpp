@@ -41,7 +41,7 @@ RecordingHeader ReadRecordingHeader(const std::string& path) {
         else if (key == " seed")
             h.seed = Number<unsigned long long>(value, 0, ~0ULL);
         else if (key == " frame time")
-            h.frameTime = Number<double>(value, 1e-4, 1.0);
+            h.frameTime = Number<double>(value, 1e-4, kMaxStep);
         else if (key == " frames")
             h.frames = Number<long>(value, 0, kMaxFrames);
     }

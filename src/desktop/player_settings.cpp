@@ -77,8 +77,8 @@ PlayerSettings PlayerSettings::Read(const fs::path& file, std::string& error) {
     number("effectsVolume", s.effectsVolume, percent, "a whole number from 0 to 100");
     flag("fullScreen", s.fullScreen, "in a window");
     number(
-        "maxFps", s.maxFps, [](int v) { return v == 0 || (v >= 15 && v <= 1000); },
-        "0 (the display's rate) or 15 to 1000");
+        "maxFps", s.maxFps, [](int v) { return v >= 0 && v <= 1000; },
+        "0 (the display's rate) to 1000");
     return s;
 }
 
@@ -178,7 +178,7 @@ void SettingsFile::SetFullScreen(bool full) {
 }
 
 void SettingsFile::SetMaxFps(int fps) {
-    values_.maxFps = fps == 0 ? 0 : std::clamp(fps, 15, 1000);
+    values_.maxFps = std::clamp(fps, 0, 1000);
     Save();
 }
 

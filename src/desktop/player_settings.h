@@ -19,8 +19,8 @@ struct PlayerSettings {
     int musicVolume = 100;    // percent, 0 to 100
     int effectsVolume = 100;  // percent, 0 to 100
     bool fullScreen = false;
-    // Frames per second at most; 0 means the display's refresh rate (with vsync), which is as
-    // smooth as the screen can show and keeps a laptop cool. Otherwise 15 to 1000.
+    // Frames a second the drawing is held to, up to 1000; 0 (the default) means the display's
+    // refresh rate (with vsync): as smooth as the screen can show, and no more work than that.
     int maxFps = 0;
 
     // Reads `file`. A missing file gives the defaults; a damaged value gives its default, with

@@ -19,15 +19,23 @@
 namespace gobble::desktop {
 
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
-    Mat4 m = transform.localToWorld();
+    return MeshModelMatrix(transform.localToWorld(), mesh);
+}
+
+Mat4 MeshModelMatrix(const Mat4& world, const MeshRenderer& mesh) {
+    Mat4 m = world;
     if (IsMorphed(mesh)) return m;
     m = glm::translate(m, mesh.offset);
     return glm::scale(m, mesh.size);
 }
 
 Mat4 CameraView(const Transform& camera) {
-    Mat4 pose = glm::mat4_cast(camera.rotation());
-    pose[3] = Vec4(camera.position(), 1);
+    return CameraView(camera.position(), camera.rotation());
+}
+
+Mat4 CameraView(Vec3 position, Quat rotation) {
+    Mat4 pose = glm::mat4_cast(rotation);
+    pose[3] = Vec4(position, 1);
     return glm::inverse(pose);
 }
 
@@ -219,17 +227,17 @@ void Renderer::Collect(const Engine& engine) {
     for (const MeshRenderer* mesh : Drawn<MeshRenderer>(engine)) {
         const SceneObject& o = mesh->object();
         if (o.destroyPending()) continue;
-        CollectParts(o.transform(), *mesh);
+        const Mat4 world = DrawnWorld(*mesh);
+        CollectParts(world, *mesh);
         if (mesh->shape.empty()) continue;  // only its parts
         if (IsMorphed(*mesh)) {
             const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
-            items_.push_back({o.transform().localToWorld(), mesh->color, gpu, mesh->castShadows,
-                              mesh->receiveShadows});
+            items_.push_back({world, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
             continue;
         }
         float yScale = 1;
         const Mesh* gpu = MeshFor(mesh->shape, mesh->size, yScale);
-        Mat4 model = MeshModelMatrix(o.transform(), *mesh);
+        Mat4 model = MeshModelMatrix(world, *mesh);
         if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
         items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
     }
@@ -237,9 +245,12 @@ void Renderer::Collect(const Engine& engine) {
 }
 
 // The primitives a merged model is made of, each at its own place in the object's space.
-void Renderer::CollectParts(const Transform& transform, const MeshRenderer& mesh) {
+Mat4 Renderer::DrawnWorld(const MeshRenderer& mesh) const {
+    return BlendedWorld(mesh.transform(), mesh.drawnPose, drawStep_, blend_);
+}
+
+void Renderer::CollectParts(const Mat4& base, const MeshRenderer& mesh) {
     if (mesh.parts.empty()) return;
-    const Mat4 base = transform.localToWorld();
     for (const MeshRenderer::Part& part : mesh.parts) {
         float yScale = 1;
         const Mesh* gpu = MeshFor(part.shape, part.size, yScale);
@@ -310,8 +321,10 @@ void Renderer::DrawRuns(const std::vector<Run>& runs) {
     }
 }
 
-void Renderer::Draw(const Engine& engine, int width, int height) {
+void Renderer::Draw(const Engine& engine, int width, int height, float blend) {
     drawCalls_ = 0;
+    blend_ = blend;
+    drawStep_ = engine.frameCount();
     const Camera* camera = FindActiveCamera(engine);
     Color bg = camera ? camera->background : Camera().background;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -334,10 +347,12 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     }
     lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3(0, -1, 0);
 
-    const Transform& camT = camera->transform();
-    Vec3 camPos = camT.position();
-    Vec3 camFwd = camT.forward();
-    Mat4 viewProj = CameraProjection(*camera, float(width) / float(height)) * CameraView(camT);
+    Vec3 camPos;
+    Quat camRot;
+    BlendedPose(camera->transform(), camera->drawnPose, drawStep_, blend_, camPos, camRot);
+    Vec3 camFwd = camRot * Vec3(0, 0, 1);
+    Mat4 viewProj =
+        CameraProjection(*camera, float(width) / float(height)) * CameraView(camPos, camRot);
 
     // Shadow map: an orthographic box from the light around the part of the world in view.
     const float extent = 30;

@@ -19,10 +19,13 @@ class MorphMeshes;
 // The model matrix of a mesh renderer on `transform`: its world pose, then offset and size
 // (a skinned mesh with blend shapes has them in its vertices: the world pose alone).
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh);
+// The same from the world matrix the mesh is drawn at (blended between two steps).
+Mat4 MeshModelMatrix(const Mat4& world, const MeshRenderer& mesh);
 
 // The camera's view and projection for a viewport of `aspect` (width / height). The view looks
 // along the camera object's forward (+z), with its up (+y) up and its right (+x) to the right.
 Mat4 CameraView(const Transform& camera);
+Mat4 CameraView(Vec3 position, Quat rotation);
 Mat4 CameraProjection(const Camera& camera, float aspect);
 
 class Renderer {
@@ -34,8 +37,13 @@ class Renderer {
 
     // Compiles shaders and makes the shadow map. False (with `error`) when GL refuses.
     bool Init(std::string& error);
-    // Draws the scene into the current framebuffer of `width` x `height` pixels.
-    void Draw(const Engine& engine, int width, int height);
+    // Draws the scene into the current framebuffer of `width` x `height` pixels. `blend`: how
+    // far the time is past the last game step, as a share of a step: the meshes and the camera
+    // are drawn between their poses before and after that step (platform/render/drawn_pose.h);
+    // 1 draws the scene as it is.
+    void Draw(const Engine& engine, int width, int height, float blend = 1);
+    // Keeps the drawn poses before a game step, for the blend above.
+    void KeepPoses(const Engine& engine) const { KeepDrawnPoses(engine); }
     // Draw calls of the last frame (shadow pass included): one per mesh shape in use.
     int drawCalls() const { return drawCalls_; }
 
@@ -55,7 +63,9 @@ class Renderer {
     };
     const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
     void Collect(const Engine& engine);
-    void CollectParts(const Transform& transform, const MeshRenderer& mesh);
+    void CollectParts(const Mat4& world, const MeshRenderer& mesh);
+    // The world matrix `mesh` is drawn at this frame.
+    Mat4 DrawnWorld(const MeshRenderer& mesh) const;
     // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
     void Batch(std::vector<size_t>& order, std::vector<Run>& runs, const std::vector<char>& coarse,
                bool allCoarse = false);
@@ -71,6 +81,8 @@ class Renderer {
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     int drawCalls_ = 0;
+    float blend_ = 1;        // this frame's, see Draw
+    uint64_t drawStep_ = 0;  // the engine's step count this frame
     // Uniform locations.
     struct {
         int viewProj, lightViewProj, lightDir, lightColor, ambient, shadowMap, cameraPos, fogColor,

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"MutedNotABoolean", "{\"muted\": \"yes\"}", "/muted"},
                       BadFile{"VolumeOutOfRange", "{\"musicVolume\": 250}", "/musicVolume"},
                       BadFile{"VolumeNotWhole", "{\"musicVolume\": 0.5}", "/musicVolume"},
-                      BadFile{"FrameCapTooLow", "{\"maxFps\": 5}", "/maxFps"}),
+                      BadFile{"FrameCapTooHigh", "{\"maxFps\": 5000}", "/maxFps"}),
     gobble::testing::CaseName());
 
 TEST(PlayerSettings, AHugeFileIsNotRead) {
