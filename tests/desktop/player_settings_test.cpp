@@ -9,6 +9,7 @@
 
 #include "app/launch.h"
 #include "support/case_name.h"
+#include "support/run_gobble.h"
 
 namespace gobble::desktop {
 namespace {
@@ -140,6 +141,18 @@ TEST(PlayerSettings, AnUnwritableFolderKeepsTheChangeForThisLaunch) {
     EXPECT_EQ(s.musicVolume(), 20);
     EXPECT_NE(said.find("for this launch only"), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "once: " << said;
+}
+
+// `play --max-fps N` is remembered for the launches after it, which take it without the option.
+TEST(PlayerSettings, AFrameCapGivenIsRemembered) {
+    app::ScratchDir dir("gobble-settings");
+    const std::string env = "-u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY= XDG_CONFIG_HOME='" +
+                            (dir.path() / "config").string() + "'";
+    const std::string data = " --data-dir '" + (dir.path() / "data").string() + "'";
+    EXPECT_EQ(gobble::testing::RunGobble("play --max-fps 30" + data, false, env).exitCode, 3);
+    EXPECT_EQ(SettingsFile(dir.path() / "config" / "gobble-run").maxFps(), 30);
+    EXPECT_EQ(gobble::testing::RunGobble("play" + data, false, env).exitCode, 3);
+    EXPECT_EQ(SettingsFile(dir.path() / "config" / "gobble-run").maxFps(), 30);
 }
 
 TEST(PlayerSettings, TheFileReadsAsWritten) {
