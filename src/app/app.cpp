@@ -11,6 +11,7 @@
 #include "desktop/desktop.h"
 #endif
 #include "game_types.h"
+#include "platform/heap.h"
 
 namespace gobble::app {
 
@@ -18,6 +19,7 @@ namespace {
 
 int Play(const Options& o) {
 #ifdef GOBBLE_HAS_DESKTOP
+    KeepFreedMemoryForNextFrames();
     static_assert(desktop::kNoDisplayExit == kExitNoDisplay);
     desktop::PlayOptions player;
     player.width = o.play.width;
