@@ -12,6 +12,7 @@
 #include "desktop/player_settings.h"
 #endif
 #include "game_types.h"
+#include "platform/heap.h"
 
 namespace gobble::app {
 
@@ -19,6 +20,7 @@ namespace {
 
 int Play(const Options& o) {
 #ifdef GOBBLE_HAS_DESKTOP
+    KeepFreedMemoryForNextFrames();
     static_assert(desktop::kNoDisplayExit == kExitNoDisplay);
     desktop::PlayOptions player;
     player.width = o.play.width;

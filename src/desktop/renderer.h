@@ -61,22 +61,45 @@ class Renderer {
         const Mesh* mesh;
         size_t first, count;
     };
+    // What one frame is seen with: the camera's matrices, the light and its shadow box.
+    struct View {
+        const DirectionalLight* light = nullptr;  // none: the built-in sun
+        Vec3 lightDir{0, -1, 0};
+        Vec3 cameraPos{0, 0, 0};
+        Mat4 viewProj{1}, lightViewProj{1};
+    };
     const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
+    // The frame, step by step, over buffers kept from frame to frame: the items to draw, the
+    // view, the three lists (casters, opaque, transparent) culled and sorted, their instances
+    // batched into runs and uploaded, then the shadow, lit and blended passes.
     void Collect(const Engine& engine);
     void CollectParts(const Mat4& world, const MeshRenderer& mesh);
     // The world matrix `mesh` is drawn at this frame.
     Mat4 DrawnWorld(const MeshRenderer& mesh) const;
-    // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
-    void Batch(std::vector<size_t>& order, std::vector<Run>& runs, const std::vector<char>& coarse,
-               bool allCoarse = false);
+    void SetUpView(const Engine& engine, const Camera& camera, int width, int height,
+                   View& view) const;
+    void Cull(const View& view);
+    void Sort();
+    void BatchAll(const Camera& camera, const View& view, int height);
+    // The `count` items at `order`, consecutive ones of one mesh as one run; the coarse mesh
+    // for items `coarse_` marks (every item when `allCoarse`).
+    void Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse = false);
     void DrawRuns(const std::vector<Run>& runs);
+    void ShadowPass(const View& view);
+    void LitPass(const Camera& camera, const View& view, int width, int height);
+    void TransparentPass();
 
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;
     std::unique_ptr<MorphMeshes> morphs_;  // skinned meshes with blend shapes, one mesh each
     std::vector<std::string> warned_;
     std::vector<Item> items_;
+    std::vector<float> distance_;  // per item, from the camera
+    std::vector<char> coarse_;     // per item: drawn with the coarse mesh
+    std::vector<size_t> casters_, opaque_, transparent_;
+    std::vector<Run> casterRuns_, opaqueRuns_, transparentRuns_;
     std::vector<Instance> instances_;
     unsigned instanceVbo_ = 0;
+    size_t instanceBytes_ = 0;  // the instance buffer's store
     unsigned litProgram_ = 0, shadowProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
