@@ -4,6 +4,7 @@
 
 #include "app/launch.h"
 #include "app/record.h"
+#include "app/report.h"
 #include "app/simulate.h"
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/controller_haptics.h"
@@ -67,6 +68,8 @@ int Run(const Options& o) {
             return Simulate(o);
         case Command::Validate:
             return Validate(o);
+        case Command::Report:
+            return Report(o);
         default:
             std::fputs("gobble: this command is not built yet\n", stderr);
             return kExitFailure;

@@ -14,7 +14,7 @@ inline constexpr int kExitUsage = 2;      // bad arguments or bad content
 inline constexpr int kExitNoDisplay = 3;  // `play`: no display to open a window on
 inline constexpr int kExitBusy = 4;       // another gobble is running on the same data dir
 
-enum class Command { Play, Simulate, Validate, Help, Version };
+enum class Command { Play, Simulate, Validate, Report, Help, Version };
 
 // The desktop player's own options (`gobble play`).
 struct PlaySettings {
@@ -47,6 +47,11 @@ struct Options {
     bool bot = false;
     std::optional<std::string> traceFile;  // one JSON line per frame
     unsigned long long seed = 1;
+    // report
+    int runs = 100;                     // runs per level and skill level
+    std::optional<std::string> outDir;  // where the page, its pictures and the JSON go
+    std::vector<std::string> skills;    // skill levels to play; none means all of them
+    int jobs = 0;                       // worker processes; 0: one per core
     // validate: files or folders; none means the whole content folder
     std::vector<std::string> files;
     // Help: the text to print
