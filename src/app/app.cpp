@@ -40,6 +40,7 @@ int Play(const Options& o) {
     if (player.recorder) player.afterFrame = [&] { recording.AfterFrame(launch.engine()); };
     if (!launch.Start(o.scene)) return kExitUsage;
     player.dataDir = launch.dataDir().string();
+    if (o.play.watch) player.reloadContent = [&launch] { return launch.ReloadContent(); };
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)

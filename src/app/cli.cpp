@@ -163,6 +163,9 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     // Each item is a whole food item with its eighteen shapes: 5000 stay well under a GB.
     AddNumber<int>(play, "--pile", o.play.pile, 0, 5'000, "a count up to 5000", "N",
                    "every level starts with N food items on the runner's head (as if collected)");
+    play->add_flag("--watch", o.play.watch,
+                   "reload the level from its start when a content file changes (for level "
+                   "designers)");
     play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
     play->add_flag("--verbose", o.play.verbose,
                    "note a missing audio device; log each sound effect");
@@ -341,6 +344,9 @@ ParseResult Parse(const std::vector<std::string>& given) {
     // A replay starts with an empty head: a run with a pile would not replay to its end.
     if (o.command == Command::Play && o.play.recordFile && o.play.pile > 0)
         return {std::nullopt, UsageLine(command, "--record records runs without --pile")};
+    // A recording replays one content from its start: a reload halfway would not replay.
+    if (o.command == Command::Play && o.play.recordFile && o.play.watch)
+        return {std::nullopt, UsageLine(command, "--record records runs without --watch")};
     if (o.command == Command::Play && !o.play.screenshotTimes.empty() &&
         o.play.screenshotDir.empty())
         return {std::nullopt, UsageLine(command, "--screenshot-at wants --screenshot DIR too")};

@@ -30,6 +30,7 @@ struct PlaySettings {
     bool verbose = false;   // notes on stderr (no audio device) and the effect log on stdout
     bool overview = false;  // the whole level from above, for pictures of its layout
     std::optional<std::string> recordFile;  // write the run's pointer input here
+    bool watch = false;                     // reload the level when the content folder changes
 };
 
 struct Options {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/content.h"
 #include "platform/scene/engine.h"
 
 namespace gobble::desktop {
@@ -48,6 +49,11 @@ struct PlayOptions {
     // Called after each engine step, for observers that follow the run frame by frame (the
     // recording's outcome watch).
     std::function<void()> afterFrame;
+    // When set (`--watch`), contentDir is watched and, between frames, once a change there has
+    // settled, this checks the content and reloads the level from its start, returning the
+    // problems when it does not (desktop/content_watch.h). They are shown in the window while
+    // the last good level plays on.
+    std::function<std::vector<content::Problem>()> reloadContent;
 };
 
 // What Play returns when there is no display to open a window on (no DISPLAY, only a

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "bot/autoplay.h"
+#include "desktop/content_watch.h"
 #include "desktop/desktop.h"
 #include "desktop/frame_benchmark.h"
 #include "desktop/frame_clock.h"
@@ -70,7 +72,8 @@ class Player {
     SoundSystem sound_;
     FrameClock clock_;
     FrameBenchmark bench_;
-    int dw_ = 0, dh_ = 0;  // the drawable's size in pixels
+    std::unique_ptr<ContentWatch> watch_;  // with --watch
+    int dw_ = 0, dh_ = 0;                  // the drawable's size in pixels
     double gameTime_ = 0;
     int frames_ = 0;
     bool quit_ = false;
@@ -91,7 +94,10 @@ Player::Player(Engine& engine, const PlayOptions& options, WindowSession& window
               .maxFrameTime = options.maxFrameTime,
               // Benchmarks and screenshot runs go as fast as they can.
               .cap = options.benchmarkFrames > 0 || shots.wanted() ? 0 : window.refreshRate()}),
-      bench_(options.benchmarkFrames) {
+      bench_(options.benchmarkFrames),
+      watch_(options.reloadContent
+                 ? std::make_unique<ContentWatch>(options.contentDir, options.reloadContent)
+                 : nullptr) {
     window_.SetSwapWaits(options.benchmarkFrames <= 0 && !shots.wanted());
     RouteInput();
 }
@@ -215,6 +221,8 @@ void Player::HandleEvents() {
 void Player::Draw(bool withHud) {
     renderer_.Draw(engine_, dw_, dh_);
     if (withHud) hud_.Draw(engine_, dw_, dh_);
+    if (watch_ && !watch_->problems().empty())
+        hud_.DrawOverlay(dw_, dh_, ContentProblemPanel(watch_->problems()));
 }
 
 // Time stands still; the picture is kept up for a window that is uncovered.
@@ -269,6 +277,7 @@ int Player::Run() {
             }
             break;
         }
+        if (watch_) watch_->AtFrameBoundary();  // a changed level starts again from here
         if (pauseMenu_.paused()) {
             ShowPaused();
             continue;

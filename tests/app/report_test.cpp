@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/run_gobble.h"
+#include "support/test_dir.h"
 
 namespace gobble {
 namespace {
@@ -30,11 +31,7 @@ std::string ReadFile(const fs::path& p) {
 class ReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gobble-report-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestDir("gobble-report");
         content = dir / "content";
         fs::copy(fs::path(GOBBLE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
         // The fixture: level 1 (a food line down the middle, no hazards) with one bar across
