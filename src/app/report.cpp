@@ -278,7 +278,8 @@ Tally Count(const LevelInfo& level, const std::vector<const RunResult*>& runs) {
 }
 
 std::string CauseLabel(const std::pair<std::string, std::string>& c) {
-    return c.first == c.second ? c.first : c.first + " (" + c.second + ")";
+    // Sway and the track's edge name themselves; a hazard is named with its kind.
+    return c.second == "sway" || c.first == c.second ? c.first : c.first + " (" + c.second + ")";
 }
 
 // The path colours of the skill levels in the pictures, the least skilled first.

@@ -5,6 +5,7 @@
 
 #include "app/report.h"
 #include "app/run_summary.h"
+#include "bot/hazard_map.h"
 #include "bot/human_player.h"
 #include "hazards/hazards.h"
 #include "platform/content/content.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kPathEvery = 10;       // frames between two points of a run's path
 constexpr float kContactPad = 0.6f;  // how near a hazard's collider an item counts as hit by it
+// A pile that sways off this far before a hazard, or this far past it, was steered round it.
+constexpr float kSwayAhead = 14;
+constexpr float kSwayBehind = 4;
 
 uint64_t Mix(uint64_t z) {
     z += 0x9E3779B97F4A7C15ull;
@@ -109,8 +113,8 @@ class LossWatch {
                 if (by) break;
             }
             for (const Item* item : knocked)
-                result.lost.push_back({by ? by->name : "sway", by ? by->kind : "sway",
-                                       item->position.x, item->position.z});
+                result.lost.push_back({by ? by->name : SwayCause(item->position.z),
+                                       by ? by->kind : "sway", item->position.x, item->position.z});
         }
         pile_ = std::move(now);
     }
@@ -129,7 +133,37 @@ class LossWatch {
         Vec3 position;
     };
 
+    // What a pile swayed off near was most likely steered round: the hazard just ahead (or
+    // just passed), else the bend the runner was in; else nothing but the steering itself.
+    std::string SwayCause(float z) const {
+        const Landmark* best = nullptr;
+        for (const Landmark& h : landmarks_)
+            if (!h.bend && z >= h.z0 - kSwayAhead && z <= h.z1 + kSwayBehind &&
+                (!best || std::abs(h.z0 - z) < std::abs(best->z0 - z)))
+                best = &h;
+        if (best) return "sway near " + best->name;
+        for (const Landmark& b : landmarks_)
+            if (b.bend && z >= b.z0 && z <= b.z1) return "sway in " + b.name;
+        return "sway";
+    }
+
     void ReadHazards(Engine& engine) {
+        for (const auto& o : engine.objects()) {
+            if (o->destroyPending() || !o->activeInHierarchy()) continue;
+            if (o->CompareTag("SBend"))
+                if (const auto* c = o->GetComponent<Collider>()) {
+                    const bot::Box b = bot::WorldBox(o->transform(), *c);
+                    landmarks_.push_back({"the bend " + o->name(), b.min.z, b.max.z, true});
+                }
+            if (o->transform().parent()) continue;
+            std::string kind = KindUnder(o->transform());
+            if (kind.empty() && (o->CompareTag("Obstacles") || o->CompareTag("BottomObstacles")))
+                kind = "bar";
+            if (!kind.empty()) {
+                const float z = o->transform().position().z;
+                landmarks_.push_back({o->name(), z, z, false});
+            }
+        }
         for (const auto& o : engine.objects()) {
             if (o->destroyPending()) continue;
             const bool top = o->CompareTag("Obstacles"), bottom = o->CompareTag("BottomObstacles");
@@ -169,8 +203,16 @@ class LossWatch {
         return nullptr;
     }
 
+    // A hazard where it stands along the track, or a bend's span.
+    struct Landmark {
+        std::string name;
+        float z0, z1;
+        bool bend;
+    };
+
     Ref<PlayerController> runner_;
     std::vector<HazardPart> hazards_;
+    std::vector<Landmark> landmarks_;
     std::vector<Item> pile_, overPile_;
     bool over_ = false;
     long frames_ = 0;
