@@ -197,6 +197,7 @@ struct LevelInfo {
     std::string file, name;
     float finish = 0;  // z of the finish line
     int food = 0;
+    std::string hazards;  // their kinds: "fork, spoon ×2"
 };
 
 // The level's name from the layout the scene was made from (content/layouts), if there is one.
@@ -334,10 +335,17 @@ int Report(const Options& o) {
         level.scene = s;
         level.file = content->scenePath(s);
         level.name = LayoutName(root, level.file);
+        std::map<std::string, int> kinds;
         for (const auto& obj : engine.objects()) {
             if (obj->CompareTag("FinishLine")) level.finish = obj->transform().position().z;
             if (obj->CompareTag("Collectibles") && !obj->GetComponent<SauceItem>()) ++level.food;
+            if (!obj->transform().parent())
+                if (std::string kind = HazardKind(*obj); !kind.empty()) ++kinds[kind];
         }
+        for (const auto& [kind, n] : kinds)
+            level.hazards += (level.hazards.empty() ? "" : ", ") + kind +
+                             (n > 1 ? " ×" + std::to_string(n) : "");
+        if (level.hazards.empty()) level.hazards = "none";
         levels.push_back(level);
         views.emplace_back(engine, kPixelsPerUnit);
     }
@@ -389,8 +397,8 @@ int Report(const Options& o) {
     }
 
     // The summary table: one row per level, the skill levels side by side.
-    md << "\n| Level | Name | Food |";
-    std::string rule = "|---|---|---|";
+    md << "\n| Level | Name | Length | Food | Hazards |";
+    std::string rule = "|---|---|---|---|---|";
     for (int s : skills) {
         md << " " << all[size_t(s)].name << ": completed | ×5 | median score |";
         rule += "---|---|---|";
@@ -401,11 +409,9 @@ int Report(const Options& o) {
     std::ostringstream sections;
     for (size_t li = 0; li < levels.size(); ++li) {
         const LevelInfo& level = levels[li];
-        json lj = {{"scene", level.scene},
-                   {"file", level.file},
-                   {"name", level.name},
-                   {"length", Round(level.finish, 2)},
-                   {"food", level.food}};
+        json lj = {{"scene", level.scene}, {"file", level.file},
+                   {"name", level.name},   {"length", Round(level.finish, 2)},
+                   {"food", level.food},   {"hazards", level.hazards}};
         char pictureName[64];
         std::snprintf(pictureName, sizeof pictureName, "level_%02d.png", level.scene);
         lj["picture"] = pictureName;
@@ -450,7 +456,8 @@ int Report(const Options& o) {
                          [&](const auto& a, const auto& b) { return total[a] > total[b]; });
 
         json skillsJson = json::object();
-        md << "| " << level.scene << " | " << level.name << " | " << level.food << " |";
+        md << "| " << level.scene << " | " << level.name << " | " << Fixed(level.finish, 0) << " | "
+           << level.food << " | " << level.hazards << " |";
         sections << "\n## " << level.scene << " " << level.name << "\n\n"
                  << "<img src=\"" << pictureName << "\" width=\"120\" align=\"right\">\n\n"
                  << "| " << level.file << " |";
@@ -504,8 +511,8 @@ int Report(const Options& o) {
 
         for (size_t k = 0; k < skills.size(); ++k) {
             const Tally& t = tallies[k];
-            md << " " << share(t.completed, t.runs) << " | " << t.multipliers[5] << " | "
-               << Quantile(t.scores, 0.5) << " |";
+            md << " " << share(t.completed, t.runs) << " | " << share(t.multipliers[5], t.runs)
+               << " | " << Quantile(t.scores, 0.5) << " |";
             json causesJson = json::array();
             for (const auto& c : t.causes)
                 causesJson.push_back({{"name", c.first},

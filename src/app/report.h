@@ -10,6 +10,7 @@
 
 #include "app/cli.h"
 #include "platform/math.h"
+#include "platform/scene/scene.h"
 
 namespace gobble::content {
 class Content;
@@ -43,6 +44,10 @@ struct RunResult {
 // have gone. The same arguments give the same result.
 RunResult PlayRun(const std::shared_ptr<content::Content>& content, int scene,
                   const bot::Skill& skill, uint64_t seed, double maxSeconds = 120);
+
+// What hazard a placed object of a level is ("spoon", "knife", "slider", "hand", "fork",
+// "stealer", "bar", "low bar"), or "" for none.
+std::string HazardKind(const SceneObject& root);
 
 // The seed of one run, mixed from the report's seed, the scene, the skill and the run's number.
 uint64_t RunSeed(uint64_t seed, int scene, int skill, int run);

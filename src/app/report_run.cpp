@@ -7,6 +7,7 @@
 #include "app/run_summary.h"
 #include "bot/hazard_map.h"
 #include "bot/human_player.h"
+#include "collecting/sauce_item.h"
 #include "hazards/hazards.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics.h"
@@ -23,6 +24,7 @@ constexpr float kContactPad = 0.6f;  // how near a hazard's collider an item cou
 // A pile that sways off this far before a hazard, or this far past it, was steered round it.
 constexpr float kSwayAhead = 14;
 constexpr float kSwayBehind = 4;
+constexpr const char* kSauce = "the sauce bottles";
 
 uint64_t Mix(uint64_t z) {
     z += 0x9E3779B97F4A7C15ull;
@@ -133,8 +135,9 @@ class LossWatch {
         Vec3 position;
     };
 
-    // What a pile swayed off near was most likely steered round: the hazard just ahead (or
-    // just passed), else the bend the runner was in; else nothing but the steering itself.
+    // What a pile swayed off near was most likely steered round (or for): the hazard or the
+    // sauce bottles just ahead or just passed, the nearest of them, else the bend the runner
+    // was in; else nothing but the steering itself.
     std::string SwayCause(float z) const {
         const Landmark* best = nullptr;
         for (const Landmark& h : landmarks_)
@@ -155,6 +158,13 @@ class LossWatch {
                     const bot::Box b = bot::WorldBox(o->transform(), *c);
                     landmarks_.push_back({"the bend " + o->name(), b.min.z, b.max.z, true});
                 }
+            // The bottles of a sauce request are steered for, or round.
+            if (o->GetComponent<SauceItem>() &&
+                std::none_of(landmarks_.begin(), landmarks_.end(),
+                             [](const Landmark& l) { return l.name == kSauce; })) {
+                const float z = o->transform().position().z;
+                landmarks_.push_back({kSauce, z, z, false});
+            }
             if (o->transform().parent()) continue;
             std::string kind = KindUnder(o->transform());
             if (kind.empty() && (o->CompareTag("Obstacles") || o->CompareTag("BottomObstacles")))
@@ -219,6 +229,13 @@ class LossWatch {
 };
 
 }  // namespace
+
+std::string HazardKind(const SceneObject& root) {
+    std::string kind = KindUnder(root.transform());
+    if (kind.empty() && root.CompareTag("BottomObstacles")) kind = "low bar";
+    if (kind.empty() && root.CompareTag("Obstacles")) kind = "bar";
+    return kind;
+}
 
 uint64_t RunSeed(uint64_t seed, int scene, int skill, int run) {
     return Mix(Mix(Mix(Mix(seed) ^ uint64_t(scene)) ^ uint64_t(skill)) ^ uint64_t(run));
