@@ -17,6 +17,8 @@ static constexpr float kNextFrame = 0.0001f;
 void PlayerController::Awake() {
     canMove = false;
     if (playerMain) rBody = playerMain->GetComponent<RigidBody>();
+    // The pile's items move together: the physics meets them through one box around the pile.
+    if (stack && !stack->GetComponent<TriggerGroup>()) stack->AddComponent<TriggerGroup>();
 }
 
 void PlayerController::Update(float dt) {
