@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "app/load_error_scene.h"
-#include "level/pref_keys.h"
+#include "channels/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "platform/content/content.h"
 #include "platform/haptics/null_haptics.h"

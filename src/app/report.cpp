@@ -20,6 +20,7 @@
 #include "app/png_file.h"
 #include "app/top_view.h"
 #include "bot/human_player.h"
+#include "channels/tags.h"
 #include "collecting/sauce_item.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_world.h"
@@ -337,8 +338,9 @@ int Report(const Options& o) {
         level.name = LayoutName(root, level.file);
         std::map<std::string, int> kinds;
         for (const auto& obj : engine.objects()) {
-            if (obj->CompareTag("FinishLine")) level.finish = obj->transform().position().z;
-            if (obj->CompareTag("Collectibles") && !obj->GetComponent<SauceItem>()) ++level.food;
+            if (obj->CompareTag(tags::kFinishLine)) level.finish = obj->transform().position().z;
+            if (obj->CompareTag(tags::kCollectibles) && !obj->GetComponent<SauceItem>())
+                ++level.food;
             if (!obj->transform().parent())
                 if (std::string kind = HazardKind(*obj); !kind.empty()) ++kinds[kind];
         }

@@ -7,6 +7,7 @@
 #include "app/run_summary.h"
 #include "bot/hazard_map.h"
 #include "bot/human_player.h"
+#include "channels/tags.h"
 #include "collecting/sauce_item.h"
 #include "hazards/hazards.h"
 #include "platform/content/content.h"
@@ -153,7 +154,7 @@ class LossWatch {
     void ReadHazards(Engine& engine) {
         for (const auto& o : engine.objects()) {
             if (o->destroyPending() || !o->activeInHierarchy()) continue;
-            if (o->CompareTag("SBend"))
+            if (o->CompareTag(tags::kSBend))
                 if (const auto* c = o->GetComponent<Collider>()) {
                     const bot::Box b = bot::WorldBox(o->transform(), *c);
                     landmarks_.push_back({"the bend " + o->name(), b.min.z, b.max.z, true});
@@ -167,7 +168,8 @@ class LossWatch {
             }
             if (o->transform().parent()) continue;
             std::string kind = KindUnder(o->transform());
-            if (kind.empty() && (o->CompareTag("Obstacles") || o->CompareTag("BottomObstacles")))
+            if (kind.empty() &&
+                (o->CompareTag(tags::kObstacles) || o->CompareTag(tags::kBottomObstacles)))
                 kind = "bar";
             if (!kind.empty()) {
                 const float z = o->transform().position().z;
@@ -176,7 +178,8 @@ class LossWatch {
         }
         for (const auto& o : engine.objects()) {
             if (o->destroyPending()) continue;
-            const bool top = o->CompareTag("Obstacles"), bottom = o->CompareTag("BottomObstacles");
+            const bool top = o->CompareTag(tags::kObstacles),
+                       bottom = o->CompareTag(tags::kBottomObstacles);
             if ((!top && !bottom) || !o->GetComponent<Collider>()) continue;
             const Transform& root = RootOf(o->transform());
             std::string kind = KindUnder(root);
@@ -232,8 +235,8 @@ class LossWatch {
 
 std::string HazardKind(const SceneObject& root) {
     std::string kind = KindUnder(root.transform());
-    if (kind.empty() && root.CompareTag("BottomObstacles")) kind = "low bar";
-    if (kind.empty() && root.CompareTag("Obstacles")) kind = "bar";
+    if (kind.empty() && root.CompareTag(tags::kBottomObstacles)) kind = "low bar";
+    if (kind.empty() && root.CompareTag(tags::kObstacles)) kind = "bar";
     return kind;
 }
 

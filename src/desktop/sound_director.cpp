@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collecting/sauce_image.h"
 #include "desktop/sound_mixer.h"
 #include "hazards/stealing_hands.h"
 #include "hud/score_multiplier_image.h"
@@ -44,7 +45,8 @@ SoundDirector::SoundDirector(Engine& engine, SoundMixer* mixer) : engine_(engine
         static_cast<S*>(s)->Cue(SoundEffect::StealerWarning);
     });
     Listen<StringEvent, std::string>("CorrectSauceCollected", [](void* s, const std::string& v) {
-        static_cast<S*>(s)->Cue(v == "yes" ? SoundEffect::SauceRight : SoundEffect::SauceWrong);
+        static_cast<S*>(s)->Cue(v == SauceImage::kSauceRight ? SoundEffect::SauceRight
+                                                             : SoundEffect::SauceWrong);
     });
     Listen<IntEvent, int>("OpenEaterMouth", [](void* s, const int& k) {
         static_cast<S*>(s)->Cue(SoundEffect::MouthOpen, 1, k);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <iterator>
 
+#include "channels/tags.h"
+
 namespace gobble {
 
 namespace {
 // Tags of what a level is made of; the finale stands beyond the finish line.
-constexpr const char* kLevelTags[] = {"Player",    "Collectibles",    "FinishLine",   "SBend",
-                                      "Obstacles", "BottomObstacles", "StealingHands"};
+constexpr const char* kLevelTags[] = {
+    tags::kPlayer,    tags::kCollectibles,    tags::kFinishLine,   tags::kSBend,
+    tags::kObstacles, tags::kBottomObstacles, tags::kStealingHands};
 constexpr float kMargin = 6;
 constexpr float kBeyondFinish = 30;
 }  // namespace
@@ -22,7 +25,7 @@ LevelExtent MeasureLevel(const Engine& engine) {
                          [&](const char* tag) { return o->CompareTag(tag); }))
             continue;
         const Vec3 p = o->transform().position();
-        const float far = o->CompareTag("FinishLine") ? p.z + kBeyondFinish : p.z;
+        const float far = o->CompareTag(tags::kFinishLine) ? p.z + kBeyondFinish : p.z;
         e.x0 = std::min(e.x0, p.x - kMargin);
         e.x1 = std::max(e.x1, p.x + kMargin);
         e.z0 = any ? std::min(e.z0, p.z) : p.z;

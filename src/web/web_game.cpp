@@ -11,13 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
+#include "channels/pref_keys.h"
 #include "desktop/frame_clock.h"
 #include "desktop/frame_driver.h"
 #include "desktop/hud.h"
 #include "desktop/renderer.h"
 #include "desktop/screenshots.h"
 #include "desktop/sound_system.h"
-#include "level/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "web/local_storage_store.h"
 
@@ -216,7 +216,7 @@ std::string WebGame::Status() {
     j["scene"] = en.activeSceneIndex();
     // The stored progress: the level number shown and the score.
     j["level"] = en.prefs().GetInt(prefkeys::kNewLevel, 1);
-    j["score"] = en.prefs().GetInt("score", 0);
+    j["score"] = en.prefs().GetInt(prefkeys::kScore, 0);
     Vec3 at{0, 0, 0};
     if (const SceneObject* runner = bot::AutoplayPointer(en, Vec2(1, 1)).Runner())
         at = runner->transform().position();
