@@ -10,6 +10,7 @@
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/controller_haptics.h"
 #include "desktop/desktop.h"
+#include "desktop/player_settings.h"
 #endif
 #include "game_types.h"
 #include "platform/heap.h"
@@ -34,7 +35,6 @@ int Play(const Options& o) {
     player.contentDir = FindContent(o).string();
     player.mute = o.play.mute;
     player.verbose = o.play.verbose;
-    player.maxFps = o.play.maxFps.value_or(0);
     desktop::ControllerHaptics haptics;
     Recording recording;  // both outlive the engine, which they listen to
     TraceFile trace;
@@ -52,7 +52,12 @@ int Play(const Options& o) {
     trace.Attach(launch.engine());
     if (!launch.Start(o.scene)) return kExitUsage;
     trace.AfterLoad();
-    player.dataDir = launch.dataDir().string();
+    // The player's settings, in the config folder (the old file in the data folder read once).
+    // A --max-fps given is remembered; without one the remembered cap holds.
+    desktop::SettingsFile settings(desktop::SettingsDir(), launch.dataDir());
+    if (o.play.maxFps) settings.SetMaxFps(*o.play.maxFps);
+    player.maxFps = settings.maxFps();
+    player.settings = &settings;
     if (o.play.watch) player.reloadContent = [&launch] { return launch.ReloadContent(); };
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());

@@ -14,6 +14,11 @@ inline constexpr int kExitUsage = 2;      // bad arguments or bad content
 inline constexpr int kExitNoDisplay = 3;  // `play`: no display to open a window on
 inline constexpr int kExitBusy = 4;       // another gobble is running on the same data dir
 
+// The longest run `simulate` takes, in frames.
+inline constexpr long kMaxFrames = 100'000'000;
+// The longest game step (`--dt`) the game takes soundly (cli.cpp says why).
+inline constexpr double kMaxStep = 0.1;
+
 enum class Command { Play, Simulate, Validate, Report, Help, Version };
 
 // The desktop player's own options (`gobble play`).
@@ -49,6 +54,9 @@ struct Options {
     bool bot = false;
     std::optional<std::string> traceFile;  // one JSON line per game step (simulate and play)
     unsigned long long seed = 1;
+    // Whether the command line gave --seed and --dt (else a recording's header may give them).
+    bool seedGiven = false;
+    bool dtGiven = false;
     // report
     int runs = 100;                     // runs per level and skill level
     std::optional<std::string> outDir;  // where the page, its pictures and the JSON go

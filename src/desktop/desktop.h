@@ -13,6 +13,7 @@
 namespace gobble::desktop {
 
 class PointerRecorder;
+class SettingsFile;
 
 struct PlayOptions {
     int width = 540;  // window size in screen pixels (portrait by default)
@@ -34,8 +35,9 @@ struct PlayOptions {
     // Frames a second the drawing is held to (a laptop on battery); 0: the display's rate.
     // The game steps 1/60 s whatever the drawing's rate.
     int maxFps = 0;
-    // Where the player's own settings file is kept (the M key's choice); empty: not kept.
-    std::string dataDir;
+    // The player's own settings (sound, volumes, full screen, frame cap), read and kept in the
+    // config folder; none: the defaults, not kept.
+    SettingsFile* settings = nullptr;
     bool mute = false;     // silent this launch
     bool verbose = false;  // the no-audio-device note on stderr, the effect log on stdout
     // A picture of the whole level from above (desktop/overview.h) instead of the game's own
