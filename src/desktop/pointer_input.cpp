@@ -20,9 +20,15 @@ Vec2 SdlPointerInput::FromPoint(float x, float y) const {
 }
 
 void SdlPointerInput::Press(Source source, int64_t id, Vec2 position) {
-    if (source_ != Source::None) return;  // only the first pointer steers
+    if (source_ != Source::None) {
+        // Only the first pointer steers; another finger waits to take over.
+        if (source == Source::Finger && !(source_ == Source::Finger && id_ == id))
+            others_.push_back({id, position});
+        return;
+    }
     source_ = source;
     id_ = id;
+    offset_ = Vec2(0, 0);
     taken_ = filter_ && filter_(position);
     if (taken_) return;
     state_.held = true;
@@ -30,24 +36,51 @@ void SdlPointerInput::Press(Source source, int64_t id, Vec2 position) {
 }
 
 void SdlPointerInput::Move(Source source, int64_t id, Vec2 position) {
-    if (source_ != source || id_ != id || taken_) return;
-    state_.position = position;
+    if (source_ != source || id_ != id) {
+        for (Finger& f : others_)
+            if (source == Source::Finger && f.id == id) f.position = position;
+        return;
+    }
+    if (taken_) return;
+    state_.position = position + offset_;
 }
 
 void SdlPointerInput::Release(Source source, int64_t id, Vec2 position) {
-    if (source_ != source || id_ != id) return;
+    if (source_ != source || id_ != id) {
+        if (source == Source::Finger)
+            std::erase_if(others_, [id](const Finger& f) { return f.id == id; });
+        return;
+    }
+    if (source == Source::Finger && !others_.empty()) {
+        // The finger that came next takes over. A steering press goes on unbroken from where it
+        // is; after a press the HUD took, the new finger's press is the game's from its start.
+        const Finger next = others_.front();
+        others_.erase(others_.begin());
+        id_ = next.id;
+        if (taken_) {
+            taken_ = false;
+            offset_ = Vec2(0, 0);
+            state_.held = true;
+            state_.position = next.position;
+        } else {
+            state_.position = position + offset_;
+            offset_ = state_.position - next.position;
+        }
+        return;
+    }
     source_ = Source::None;
     if (taken_) {
         taken_ = false;
         return;
     }
     state_.held = false;
-    state_.position = position;
+    state_.position = position + offset_;
     state_.releasedThisFrame = true;
 }
 
 void SdlPointerInput::CancelPress() {
-    if (source_ != Source::None) Release(source_, id_, state_.position);
+    others_.clear();  // the window lost focus: no finger is down any more
+    if (source_ != Source::None) Release(source_, id_, state_.position - offset_);
 }
 
 PointerState SdlPointerInput::Sample() {

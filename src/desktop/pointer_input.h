@@ -1,11 +1,15 @@
 #pragma once
 // The primary pointer from SDL: the mouse's left button, or the first finger on a touch screen
-// (whichever began first; the other is ignored until it ends). Positions are drawable pixels
-// with the origin at the bottom-left corner: SDL reports the mouse in window points, which on a
-// HiDPI screen are fewer than the pixels drawn, and fingers as fractions of the window. A press
-// that the HUD takes (a button) is not seen by the game at all: no hold, no movement, no release.
+// (whichever began first; the other is ignored until it ends). When the steering finger lifts
+// while another finger is still down, that finger takes over the same press: no release, and the
+// position goes on from where the first finger left it, moved as the new finger moves. Positions
+// are drawable pixels with the origin at the bottom-left corner: SDL reports the mouse in window
+// points, which on a HiDPI screen are fewer than the pixels drawn, and fingers as fractions of the
+// window. A press that the HUD takes (a button) is not seen by the game at all: no hold, no
+// movement, no release.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -43,6 +47,12 @@ class SdlPointerInput : public PointerInput {
     Source source_ = Source::None;
     int64_t id_ = 0;
     bool taken_ = false;  // the current press belongs to the HUD
+    Vec2 offset_{0, 0};   // added to the steering finger's position (non-zero after a takeover)
+    struct Finger {
+        int64_t id;
+        Vec2 position;
+    };
+    std::vector<Finger> others_;  // the other fingers down, in the order they came
     PointerState state_;
 };
 

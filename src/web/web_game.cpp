@@ -18,6 +18,7 @@
 #include "level/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "web/local_storage_store.h"
+#include "web/pause_hint.h"
 
 namespace gobble::web {
 namespace {
@@ -168,6 +169,7 @@ bool WebGame::Start(std::string& error) {
     so.mute = options_.play.mute || LoadMuted() != 0;
     so.verbose = options_.play.verbose;
     sound_ = std::make_unique<desktop::SoundSystem>(engine(), so);
+    haptics_.SilenceWhen([this] { return sound_->muted(); });  // muted is quiet in the hand too
     if (!sound_->hasDevice())
         std::printf("sound: no audio output in this browser (%s); playing without sound\n",
                     SDL_GetError());
@@ -247,9 +249,7 @@ void WebGame::Frame() {
         // Time stands still under the menu.
         renderer_->Draw(engine(), drawW_, drawH_);
         hud_->Draw(engine(), drawW_, drawH_);
-        pause_->Draw(
-            *hud_, drawW_, drawH_,
-            std::string("Tap RESUME to play on    M: sound ") + (sound_->muted() ? "off" : "on"));
+        pause_->Draw(*hud_, drawW_, drawH_, PauseHint(TouchScreen(), sound_->muted()));
         return;
     }
 
@@ -317,6 +317,7 @@ std::string WebGame::Status() {
     j["sound"] = {{"device", sound_ && sound_->hasDevice()},
                   {"started", soundStarted_},
                   {"muted", sound_ && sound_->muted()}};
+    j["haptics"] = haptics_.pulses();
     j["canvas"] = {winW_, winH_};
     return j.dump();
 }
