@@ -1,8 +1,10 @@
 #pragma once
 // The first level with its food replaced by `items` food items (the real food prefab) in a line
-// along the track, every 0.45 units from z = 2 (closer for more than 222, so that all fit on the
-// track); a finger held near the middle of the screen, swaying a little, runs the runner through
-// all of them. Built from the shipped content, for benchmarks of a level with a big pile.
+// along the track, every 0.2 units from z = 2 (closer for more than 400, so that the whole pile
+// is built within the first 82 units of the 170-unit track); a finger held near the middle of
+// the screen, swaying a little, runs the runner through all of them. Built from the shipped
+// content, for benchmarks of a level with a big pile. Once built, kFramesBeforeFinish frames
+// (64 units at the runner's 8 units a second) still carry the whole pile before the finish line.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,8 @@
 namespace gobble::bench {
 
 constexpr float kDt = 1.0f / 60;
+// Frames a benchmark may time after the pile is built, all of them before the finish line.
+constexpr int kFramesBeforeFinish = 480;
 
 struct PileLevel {
     ScriptedPointer pointer;
@@ -46,7 +50,7 @@ struct PileLevel {
         if (!food) return;
         for (Transform* t : food->transform().children()) engine->Destroy(t->object());
         engine->Step(kDt);
-        const float spacing = std::min(0.45f, 100.0f / float(items));
+        const float spacing = std::min(0.2f, 80.0f / float(items));
         for (int i = 0; i < items; ++i) {
             SceneObject* item =
                 content->Instantiate(*engine, "food_item", &food->transform(), problems);
@@ -85,6 +89,12 @@ struct PileLevel {
     std::vector<content::Problem> problems;
     int frames = 0;
     uint64_t collectingAllocations = 0;  // in the frames that built the pile
+
+    // Whether the whole pile is still on the runner's head and the finish line not reached:
+    // what a benchmark of the big pile checks after its timed frames.
+    bool PileIntact(int items) const {
+        return stack->transform().childCount() == items && !runner->gameOver;
+    }
 
     // One frame, the finger swaying a little about the middle (a drag starts the run).
     void Frame() {

@@ -5,11 +5,13 @@
 #include "app/launch.h"
 #include "app/record.h"
 #include "app/simulate.h"
+#include "app/trace.h"
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/controller_haptics.h"
 #include "desktop/desktop.h"
 #endif
 #include "game_types.h"
+#include "platform/heap.h"
 
 namespace gobble::app {
 
@@ -17,6 +19,7 @@ namespace {
 
 int Play(const Options& o) {
 #ifdef GOBBLE_HAS_DESKTOP
+    KeepFreedMemoryForNextFrames();
     static_assert(desktop::kNoDisplayExit == kExitNoDisplay);
     desktop::PlayOptions player;
     player.width = o.play.width;
@@ -30,18 +33,29 @@ int Play(const Options& o) {
     player.contentDir = FindContent(o).string();
     player.mute = o.play.mute;
     player.verbose = o.play.verbose;
+    player.maxFps = o.play.maxFps.value_or(0);
     desktop::ControllerHaptics haptics;
-    Recording recording;  // outlives the engine, which it listens to
+    Recording recording;  // both outlive the engine, which they listen to
+    TraceFile trace;
+    if (!trace.Open(o.traceFile)) return kExitUsage;
     Launch launch;
+    trace.Tap(launch);
     if (int code = launch.Prepare(o, nullptr, &haptics); code != 0) return code;
     if (!recording.Open(o, launch.engine())) return kExitUsage;
     player.recorder = recording.recorder();
-    if (player.recorder) player.afterFrame = [&] { recording.AfterFrame(launch.engine()); };
+    if (player.recorder || trace.on())
+        player.afterStep = [&] {
+            if (player.recorder) recording.AfterFrame(launch.engine());
+            trace.EndStep();
+        };
+    trace.Attach(launch.engine());
     if (!launch.Start(o.scene)) return kExitUsage;
+    trace.AfterLoad();
     player.dataDir = launch.dataDir().string();
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)
+    if (!trace.Finish() && code == kExitOk) code = kExitFailure;
     if (!recording.Write(launch.engine()) && code == kExitOk) code = kExitFailure;
     return code;
 #else

@@ -16,6 +16,12 @@ namespace gobble::app {
 namespace {
 
 constexpr long kMaxFrames = 100'000'000;
+// The longest game step the game takes soundly: five physics ticks a step. Longer steps move a
+// runner at full speed farther in one step than the finish line's trigger is deep, and past 0.16 s
+// the physics falls behind the game's time (it runs at most eight ticks a step): a step of 0.5 s
+// carries the runner through the finish line to fall for ever.
+constexpr double kMaxStep = 0.1;
+const std::string kMaxStepText = "0.1";
 
 // Numbers are read in decimal only, the whole word, and must be finite: "0x10", "010" as
 // octal, "1e400", "nan" and "5s" are all refused rather than read as something else.
@@ -128,7 +134,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
             "window size in pixels (default 540x960)")
         ->type_name("WxH");
     play->add_flag("--autoplay", o.play.autoplay,
-                   "a built-in player steers toward the food (fixed frame time)");
+                   "a built-in player steers toward the food (one game step per drawn frame)");
     play->add_option_function<std::string>(
             "--screenshot",
             [&o](const std::string& s) {
@@ -157,7 +163,11 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     AddNumber<int>(play, "--benchmark-frames", o.play.benchmarkFrames, 0, 1'000'000'000,
                    "a frame count", "N", "run N frames as fast as possible, print the fps, quit");
     AddText(play, "--record", o.play.recordFile, "FILE",
-            "write the run's pointer input as a script that simulate replays (fixed frame time)");
+            "write the run's pointer input as a script that simulate replays");
+    AddText(play, "--trace", o.traceFile, "FILE",
+            "write one JSON line per game step, as simulate --trace does");
+    AddNumber<int>(play, "--max-fps", o.play.maxFps, 0, 1000, "frames a second from 0 to 1000", "N",
+                   "draw at most N frames a second (0: the display's rate); remembered");
     play->add_flag("--overview", o.play.overview,
                    "show the whole level from above, without the HUD (for layout pictures)");
     // Each item is a whole food item with its eighteen shapes: 5000 stay well under a GB.
@@ -168,9 +178,11 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                    "note a missing audio device; log each sound effect");
     play->footer(
         std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
-                    "steer.\nKeys: Esc or P pause, M sound on/off, F11 full screen, Enter presses "
-                    "the shown\n"
-                    "NEXT LEVEL or TRY AGAIN. The save (prefs.db, analytics.jsonl, and the\n"
+                    "steer.\nKeys: Left/Right or A/D steer as a steady drag, Up, W or Space hold "
+                    "without\nsteering; Esc or P pause, M sound on/off, F11 full screen, Enter "
+                    "presses the shown\n"
+                    "NEXT LEVEL or TRY AGAIN. The game steps 1/60 s whatever the display's rate. "
+                    "The save (prefs.db, analytics.jsonl, and the\n"
                     "sound choice in player-settings.json) is kept in --data-dir, else\n"
                     "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
         kExitCodes);
@@ -182,8 +194,9 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                     "number of frames to run (default: 10 s worth)");
     AddNumber<double>(sim, "--seconds", o.seconds, 0.0, 1e6, "a number of seconds up to 1000000",
                       "S", "game time to run instead of a frame count");
-    AddNumber<double>(sim, "--dt", o.dt, 1e-4, 1.0, "a frame time from 0.0001 to 1 seconds", "S",
-                      "frame time in seconds (default 1/60)");
+    AddNumber<double>(sim, "--dt", o.dt, 1e-4, kMaxStep,
+                      "a game step from 0.0001 to " + kMaxStepText + " seconds", "S",
+                      "game step in seconds (default 1/60; at most " + kMaxStepText + ")");
     AddText(sim, "--input", o.inputFile, "FILE",
             "input script, a line each: '<frame> down|move <x> <y>', '<frame> up', "
             "'<frame> press <button>', '<frame> pause|resume|restart'")

@@ -30,6 +30,7 @@ struct PlaySettings {
     bool verbose = false;   // notes on stderr (no audio device) and the effect log on stdout
     bool overview = false;  // the whole level from above, for pictures of its layout
     std::optional<std::string> recordFile;  // write the run's pointer input here
+    std::optional<int> maxFps;              // --max-fps: the drawing's cap, 0 the display's rate
 };
 
 struct Options {
@@ -45,7 +46,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::optional<std::string> inputFile;
     bool bot = false;
-    std::optional<std::string> traceFile;  // one JSON line per frame
+    std::optional<std::string> traceFile;  // one JSON line per game step (simulate and play)
     unsigned long long seed = 1;
     // validate: files or folders; none means the whole content folder
     std::vector<std::string> files;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/load_error_scene.h"
+#include "channels/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "platform/content/content.h"
 #include "platform/haptics/null_haptics.h"
@@ -17,6 +18,41 @@
 #include "runner/starting_pile.h"
 
 namespace gobble::app {
+
+namespace {
+
+// `--scene N` plays level N: until the game stores a level number of its own (the level is
+// won), the level number read from the save is N, unless the save is on that scene itself (a
+// later lap over the repeated levels keeps its own number). Nothing of it is stored: a launch
+// without --scene finds the save as it was.
+class ChosenLevelPrefs : public PreferenceStore {
+  public:
+    ChosenLevelPrefs(PreferenceStore& store, int level) : store_(store), level_(level) {}
+    int GetInt(const std::string& key, int defaultValue) override {
+        if (level_ && key == prefkeys::kNewLevel) return level_;
+        return store_.GetInt(key, defaultValue);
+    }
+    void SetInt(const std::string& key, int value) override {
+        if (key == prefkeys::kNewLevel) level_ = 0;
+        store_.SetInt(key, value);
+    }
+    std::string GetString(const std::string& key, const std::string& defaultValue) override {
+        return store_.GetString(key, defaultValue);
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        store_.SetString(key, value);
+    }
+    bool HasKey(const std::string& key) override {
+        return (level_ && key == prefkeys::kNewLevel) || store_.HasKey(key);
+    }
+    void Save() override { store_.Save(); }
+
+  private:
+    PreferenceStore& store_;
+    int level_;  // 0 once the game has stored a level number
+};
+
+}  // namespace
 
 Launch::Launch() = default;
 
@@ -86,6 +122,10 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
 
     Services services;
     services.prefs = prefs_.get();
+    if (o.scene && *o.scene >= 1 && prefs_->GetInt(prefkeys::kCurrentLevel, 1) != *o.scene) {
+        chosenLevel_ = std::make_unique<ChosenLevelPrefs>(*prefs_, *o.scene);
+        services.prefs = chosenLevel_.get();
+    }
     services.analytics = analytics_.get();
     services.haptics = haptics;
     services.clock = clock_.get();

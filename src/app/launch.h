@@ -51,6 +51,7 @@ class Launch {
     std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<PreferenceStore> chosenLevel_;  // --scene N: the level number shown is N
     std::unique_ptr<AnalyticsReporter> analytics_;
     std::unique_ptr<Haptics> haptics_;
     std::shared_ptr<content::Content> content_;

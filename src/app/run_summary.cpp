@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "channels/listeners.h"
+#include "channels/pref_keys.h"
 #include "level/level_manager.h"
 #include "runner/player_controller.h"
 
@@ -76,7 +77,7 @@ nlohmann::json Summarize(Engine& engine, long frames, OutcomeWatch& watch) {
     // Before its first frame a level's manager has not read its number yet.
     summary["level"] = level && level->currentLevelNumber > 0
                            ? level->currentLevelNumber
-                           : engine.prefs().GetInt("NewLevel", 1);
+                           : engine.prefs().GetInt(prefkeys::kNewLevel, 1);
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome();
     summary["multiplier"] = watch.multiplier();
@@ -97,7 +98,7 @@ nlohmann::json Summarize(Engine& engine, long frames, OutcomeWatch& watch) {
 }
 
 void AddScore(nlohmann::json& summary, Engine& engine) {
-    summary["score"] = engine.prefs().GetInt("score", 0);
+    summary["score"] = engine.prefs().GetInt(prefkeys::kScore, 0);
 }
 
 }  // namespace gobble::app

@@ -43,19 +43,10 @@ int Simulate(const Options& given) {
     }
     // Both outlive the engine, which may raise on them while tearing down.
     OutcomeWatch watch;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, &std::fclose);
-    std::unique_ptr<Trace> trace;
-    if (o.traceFile) {
-        traceFile.reset(std::fopen(o.traceFile->c_str(), "w"));
-        if (!traceFile) {
-            std::fprintf(stderr, "gobble: cannot write the trace %s: %s\n", o.traceFile->c_str(),
-                         std::strerror(errno));
-            return kExitUsage;
-        }
-        trace = std::make_unique<Trace>(traceFile.get());
-    }
+    TraceFile trace;
+    if (!trace.Open(o.traceFile)) return kExitUsage;
     Launch launch;
-    if (trace) launch.SetServiceTap([&](Services& s) { trace->WrapServices(s); });
+    trace.Tap(launch);
     if (int code = launch.Prepare(o, pointer.get()); code != 0) return code;
     Engine& engine = launch.engine();
     if (o.bot) {
@@ -65,10 +56,10 @@ int Simulate(const Options& given) {
     }
 
     // The trace first, so that it sees each raise before the scene's listeners react to it.
-    if (trace) trace->Attach(engine);
+    trace.Attach(engine);
     watch.Attach(engine);
     if (!launch.Start(o.scene)) return 2;
-    if (trace) trace->FlushOutside("load");
+    trace.AfterLoad();
 
     long frames = o.frames ? *o.frames : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
     const float dt = float(o.dt);
@@ -77,7 +68,7 @@ int Simulate(const Options& given) {
         if (script) RunDueInputCommands(engine, *script, *o.inputFile);
         engine.Step(dt);
         watch.AfterFrame(engine);
-        if (trace) trace->EndFrame();
+        trace.EndStep();
         if (progressEvery && (i + 1) % progressEvery == 0)
             std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);
     }
@@ -85,14 +76,7 @@ int Simulate(const Options& given) {
     nlohmann::json summary = Summarize(engine, frames, watch);
     watch.Detach();
     launch.Quit();
-    if (trace) {
-        trace->FlushOutside("quit");
-        trace->Detach();
-        if (trace->failed() || std::fflush(traceFile.get()) != 0) {
-            std::fprintf(stderr, "gobble: could not write the trace %s\n", o.traceFile->c_str());
-            return kExitFailure;
-        }
-    }
+    if (!trace.Finish()) return kExitFailure;
     AddScore(summary, engine);
     std::printf("%s\n", summary.dump().c_str());
     return 0;

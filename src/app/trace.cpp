@@ -1,8 +1,11 @@
 #include "app/trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
+#include "app/launch.h"
 #include "app/run_summary.h"
 #include "channels/listeners.h"
 #include "platform/number_text.h"
@@ -422,6 +425,46 @@ void Trace::WriteLine(const char* outside) {
     hapticPops_ = 0;
     if (std::fwrite(s.data(), 1, s.size(), out_) != s.size()) failed_ = true;
     ++lines_;
+}
+
+bool TraceFile::Open(const std::optional<std::string>& path) {
+    if (!path) return true;
+    path_ = *path;
+    file_.reset(std::fopen(path_.c_str(), "w"));
+    if (!file_) {
+        std::fprintf(stderr, "gobble: cannot write the trace %s: %s\n", path_.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    trace_ = std::make_unique<Trace>(file_.get());
+    return true;
+}
+
+void TraceFile::Tap(Launch& launch) {
+    if (trace_) launch.SetServiceTap([this](Services& s) { trace_->WrapServices(s); });
+}
+
+void TraceFile::Attach(Engine& engine) {
+    if (trace_) trace_->Attach(engine);
+}
+
+void TraceFile::AfterLoad() {
+    if (trace_) trace_->FlushOutside("load");
+}
+
+void TraceFile::EndStep() {
+    if (trace_) trace_->EndFrame();
+}
+
+bool TraceFile::Finish() {
+    if (!trace_) return true;
+    trace_->FlushOutside("quit");
+    trace_->Detach();
+    if (trace_->failed() || std::fflush(file_.get()) != 0) {
+        std::fprintf(stderr, "gobble: could not write the trace %s\n", path_.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace gobble::app

@@ -10,6 +10,7 @@
 // A run without a trace makes none of this, so it costs nothing.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,32 @@ class Trace {
     int seenSceneLoads_ = -1;
     Ref<PlayerController> runner_;
     Ref<Camera> camera_;
+};
+
+class Launch;
+
+// A trace written to a file for one run, from the launch to the quit: what `simulate --trace`
+// and `play --trace` share. Without a file name it does nothing.
+class TraceFile {
+  public:
+    // Opens `path` for writing; false, with a line on stderr, when it cannot be written.
+    bool Open(const std::optional<std::string>& path);
+    bool on() const { return trace_ != nullptr; }
+    // Before the launch prepares its engine: the trace stands in front of its services.
+    void Tap(Launch& launch);
+    // Before the first scene loads, and after it has loaded.
+    void Attach(Engine& engine);
+    void AfterLoad();
+    // After each game step.
+    void EndStep();
+    // After the launch's quit: the last line, the file closed. False, with a line on stderr,
+    // when something could not be written.
+    bool Finish();
+
+  private:
+    std::string path_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+    std::unique_ptr<Trace> trace_;
 };
 
 }  // namespace gobble::app

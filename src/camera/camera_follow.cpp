@@ -109,7 +109,7 @@ void CameraFollow::ChangeCameraTarget(SceneObject* newTarget) {
 void CameraFollow::ReachedFinalMultiplier() {
     // A scene without mouths keeps the camera on what it follows; the rest goes on as usual.
     if (const PlayerController* runner = playerController.get())
-        if (SceneObject* mouth = runner->mouth4.get()) target = &mouth->transform();
+        if (SceneObject* mouth = runner->mouths[3].get()) target = &mouth->transform();
     smoothSpeedY = kFinalRate;
     smoothSpeedZ = kFinalRate;
     initialOffset.y = kFinalHeight;

@@ -18,8 +18,8 @@ struct PlayOptions {
     int height = 960;
     std::string title = "Gobble Run";
     // A built-in steering input instead of the mouse: it holds the pointer and drags toward the
-    // nearest food ahead of the runner. Frame time is then fixed at 1/60 s so runs repeat, and
-    // focus changes do not pause the game.
+    // nearest food ahead of the runner. Each drawn frame then runs one game step of 1/60 s,
+    // however long it took, so runs repeat, and focus changes do not pause the game.
     bool autoplay = false;
     // When set, PNG screenshots "start.png", "mid.png" and "end.png" are written here.
     std::string screenshotDir;
@@ -27,11 +27,12 @@ struct PlayOptions {
     std::vector<float> screenshotTimes;
     // When above 0, the player quits after this many seconds of game time.
     float exitAfter = 0;
-    // When above 0, the player runs this many frames as fast as it can (no vsync), prints the
-    // frames per second on stdout and quits.
+    // When above 0, the player runs this many frames as fast as it can (no vsync), one game
+    // step each, prints the frames per second on stdout and quits.
     int benchmarkFrames = 0;
-    // Longest frame time handed to the engine (a stall must not tunnel the runner).
-    float maxFrameTime = 0.1f;
+    // Frames a second the drawing is held to (a laptop on battery); 0: the display's rate.
+    // The game steps 1/60 s whatever the drawing's rate.
+    int maxFps = 0;
     // Where the player's own settings file is kept (the M key's choice); empty: not kept.
     std::string dataDir;
     bool mute = false;     // silent this launch
@@ -41,13 +42,13 @@ struct PlayOptions {
     bool overview = false;
     // Folder that UiImage sprite textures are relative to.
     std::string contentDir = "content";
-    // When set (`--record`), the steering pointer goes through it to the engine, and the frame
-    // time is fixed at 1/60 s with focus changes ignored, as with autoplay, so that the
-    // recording replays headless (pointer_recorder.h).
+    // When set (`--record`), the steering pointer goes through it to the engine, sampled at
+    // every game step, so that the recording replays headless step for step
+    // (pointer_recorder.h).
     PointerRecorder* recorder = nullptr;
-    // Called after each engine step, for observers that follow the run frame by frame (the
-    // recording's outcome watch).
-    std::function<void()> afterFrame;
+    // Called after each game step, for observers that follow the run step by step (the
+    // recording's outcome watch, the trace).
+    std::function<void()> afterStep;
 };
 
 // What Play returns when there is no display to open a window on (no DISPLAY, only a

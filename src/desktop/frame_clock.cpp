@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 namespace gobble::desktop {
 
 double ClockSeconds() {
@@ -11,28 +9,10 @@ double ClockSeconds() {
     return double(SDL_GetPerformanceCounter()) / frequency;
 }
 
-FrameClock::FrameClock(const Settings& settings) : settings_(settings) {
-    frameStart_ = ClockSeconds();
-}
-
-float FrameClock::StartFrame() {
-    const double now = ClockSeconds();
-    float dt = settings_.fixedStep || first_ ? 1.0f / 60 : float(now - frameStart_);
-    dt = std::clamp(dt, 0.0f, std::max(settings_.maxFrameTime, 0.001f));
-    frameStart_ = now;
-    first_ = false;
-    return dt;
-}
-
-void FrameClock::Restart() {
-    frameStart_ = ClockSeconds();
-}
-
-void FrameClock::EndFrame() const {
-    if (settings_.cap <= 0) return;
-    // Where the swap does not wait for the display (no vsync), wait here instead.
+void FramePacer::EndFrame() const {
+    if (cap_ <= 0) return;
     const double spent = ClockSeconds() - frameStart_;
-    const double period = 1.0 / settings_.cap;
+    const double period = 1.0 / cap_;
     if (spent < period - 0.001) SDL_Delay(Uint32((period - spent) * 1000));
 }
 

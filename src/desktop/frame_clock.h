@@ -1,37 +1,24 @@
 #pragma once
-// The desktop player's frame clock: the time step each frame hands the engine, and the wait
-// that holds a display without vsync to its refresh rate.
-#include <cstdint>
-
+// The desktop player's clock: the seconds a frame is drawn at, and the wait that holds the
+// drawing to a frame cap (`play --max-fps`, or the display's rate where the swap does not wait
+// for it).
 namespace gobble::desktop {
 
 // Seconds on the high-resolution counter (SDL's performance counter).
 double ClockSeconds();
 
-class FrameClock {
+class FramePacer {
   public:
-    struct Settings {
-        // Every frame steps 1/60 s, however long it took (unattended and recorded runs
-        // repeat exactly so).
-        bool fixedStep = false;
-        // Longest step handed to the engine (a stall must not tunnel the runner).
-        float maxFrameTime = 0.1f;
-        // Hz the frames are held to by waiting at their end; 0: as fast as they come.
-        int cap = 0;
-    };
-    explicit FrameClock(const Settings& settings);
-
-    // Starts a frame and returns its time step: 1/60 s for the first frame and with a fixed
-    // step, else the time since the last frame began, at most maxFrameTime.
-    float StartFrame();
-    // Time stood still (a pause): the next frame does not count it.
-    void Restart();
-    // Ends a frame: with a cap, waits out what is left of the refresh period.
+    // Frames a second the drawing is held to by waiting at each frame's end; 0: as fast as
+    // they come (the swap's own wait for the display aside).
+    explicit FramePacer(int cap) : cap_(cap) {}
+    // A frame begins.
+    void StartFrame() { frameStart_ = ClockSeconds(); }
+    // A frame ends: with a cap, waits out what is left of its period.
     void EndFrame() const;
 
   private:
-    Settings settings_;
-    bool first_ = true;
+    int cap_;
     double frameStart_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "channels/tags.h"
 #include "platform/math.h"
 #include "platform/render/render.h"
 
@@ -10,8 +11,9 @@ namespace gobble::desktop {
 
 namespace {
 // Tags of what a level is made of; the finale stands beyond the finish line.
-constexpr const char* kLevelTags[] = {"Player",    "Collectibles",    "FinishLine",   "SBend",
-                                      "Obstacles", "BottomObstacles", "StealingHands"};
+constexpr const char* kLevelTags[] = {
+    tags::kPlayer,    tags::kCollectibles,    tags::kFinishLine,   tags::kSBend,
+    tags::kObstacles, tags::kBottomObstacles, tags::kStealingHands};
 constexpr float kMargin = 6;
 constexpr float kBeyondFinish = 30;
 constexpr float kFieldOfView = 8;  // narrow: nearly an orthographic view
@@ -27,7 +29,7 @@ void FrameLevelFromAbove(Engine& engine, float aspect) {
                                 [&](const char* tag) { return o->CompareTag(tag); });
         if (!part) continue;
         Vec3 p = o->transform().position();
-        float far = o->CompareTag("FinishLine") ? p.z + kBeyondFinish : p.z;
+        float far = o->CompareTag(tags::kFinishLine) ? p.z + kBeyondFinish : p.z;
         x0 = std::min(x0, p.x - kMargin);
         x1 = std::max(x1, p.x + kMargin);
         z0 = any ? std::min(z0, p.z) : p.z;

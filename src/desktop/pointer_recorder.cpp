@@ -7,16 +7,6 @@
 
 namespace gobble::desktop {
 
-void PointerRecorder::SetSource(PointerInput* source, Vec2 screen) {
-    source_ = source;
-    SetScreen(screen);
-}
-
-void PointerRecorder::SetScreen(Vec2 screen) {
-    scale_ = Vec2(screen.x > 0 ? kReferenceWidth / screen.x : 1.0f,
-                  screen.y > 0 ? kReferenceHeight / screen.y : 1.0f);
-}
-
 void PointerRecorder::Note(const std::string& text) {
     if (notes_++ == 0) firstNoteFrame_ = frame_ + 1;
     script_ += "# " + std::to_string(frame_ + 1) + ": " + text + "\n";
@@ -63,7 +53,7 @@ void PointerRecorder::Line(const char* verb, const Vec2* at) {
 PointerState PointerRecorder::Sample() {
     ++frame_;
     PointerState in = source_ ? source_->Sample() : PointerState{};
-    const Vec2 at(in.position.x * scale_.x, in.position.y * scale_.y);
+    const Vec2 at = in.position;
     bool up = false;
     if (held_ && (in.releasedThisFrame || !in.held)) {
         Line("up", nullptr);

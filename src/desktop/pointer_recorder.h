@@ -4,12 +4,12 @@
 // (platform/input/input_script.h), frame by frame from 1, with the player's HUD button presses
 // and pause menu choices as the script's commands.
 //
-// Positions are pixels of the reference screen, 540 x 960, whatever the window's size, and
-// the engine is handed exactly what the script will give back when replayed: the positions
-// scaled to the reference screen (shortest decimal that reads back as the same float), held
-// from a press to its release, kept where the last press or move left them. So a recorded run
-// steers the same in the window and in `simulate --input` (in a window of another size, drags
-// then steer as they would on the reference screen).
+// Positions are pixels of the 540-wide reference screen, as every pointer gives them, and the
+// engine is handed exactly what the script will give back when replayed: each position written
+// as the shortest decimal that reads back as the same float, held from a press to its release,
+// kept where the last press or move left them. The recorder samples once per game step, so a
+// recorded run steers the same in the window, whatever its size or refresh rate, and in
+// `simulate --input`.
 #include <cstdint>
 #include <string>
 
@@ -17,14 +17,10 @@
 
 namespace gobble::desktop {
 
-inline constexpr float kReferenceWidth = 540;
-inline constexpr float kReferenceHeight = 960;
-
 class PointerRecorder : public PointerInput {
   public:
-    // The pointer being recorded and the size, in its own pixels, of the screen it moves on.
-    void SetSource(PointerInput* source, Vec2 screen);
-    void SetScreen(Vec2 screen);
+    // The pointer being recorded.
+    void SetSource(PointerInput* source) { source_ = source; }
     PointerState Sample() override;
 
     // The script lines so far, each ending in a newline.
@@ -49,7 +45,6 @@ class PointerRecorder : public PointerInput {
     void Command(const std::string& text);
 
     PointerInput* source_ = nullptr;
-    Vec2 scale_{1, 1};
     uint64_t frame_ = 0;
     bool held_ = false;
     Vec2 at_{0, 0};  // where the script leaves the pointer

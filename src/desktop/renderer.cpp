@@ -19,15 +19,23 @@
 namespace gobble::desktop {
 
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh) {
-    Mat4 m = transform.localToWorld();
+    return MeshModelMatrix(transform.localToWorld(), mesh);
+}
+
+Mat4 MeshModelMatrix(const Mat4& world, const MeshRenderer& mesh) {
+    Mat4 m = world;
     if (IsMorphed(mesh)) return m;
     m = glm::translate(m, mesh.offset);
     return glm::scale(m, mesh.size);
 }
 
 Mat4 CameraView(const Transform& camera) {
-    Mat4 pose = glm::mat4_cast(camera.rotation());
-    pose[3] = Vec4(camera.position(), 1);
+    return CameraView(camera.position(), camera.rotation());
+}
+
+Mat4 CameraView(Vec3 position, Quat rotation) {
+    Mat4 pose = glm::mat4_cast(rotation);
+    pose[3] = Vec4(position, 1);
     return glm::inverse(pose);
 }
 
@@ -219,17 +227,17 @@ void Renderer::Collect(const Engine& engine) {
     for (const MeshRenderer* mesh : Drawn<MeshRenderer>(engine)) {
         const SceneObject& o = mesh->object();
         if (o.destroyPending()) continue;
-        CollectParts(o.transform(), *mesh);
+        const Mat4 world = DrawnWorld(*mesh);
+        CollectParts(world, *mesh);
         if (mesh->shape.empty()) continue;  // only its parts
         if (IsMorphed(*mesh)) {
             const Mesh* gpu = morphs_->Get(static_cast<const SkinnedMesh&>(*mesh));
-            items_.push_back({o.transform().localToWorld(), mesh->color, gpu, mesh->castShadows,
-                              mesh->receiveShadows});
+            items_.push_back({world, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
             continue;
         }
         float yScale = 1;
         const Mesh* gpu = MeshFor(mesh->shape, mesh->size, yScale);
-        Mat4 model = MeshModelMatrix(o.transform(), *mesh);
+        Mat4 model = MeshModelMatrix(world, *mesh);
         if (yScale != 1) model = glm::scale(model, Vec3(1, yScale, 1));
         items_.push_back({model, mesh->color, gpu, mesh->castShadows, mesh->receiveShadows});
     }
@@ -237,9 +245,12 @@ void Renderer::Collect(const Engine& engine) {
 }
 
 // The primitives a merged model is made of, each at its own place in the object's space.
-void Renderer::CollectParts(const Transform& transform, const MeshRenderer& mesh) {
+Mat4 Renderer::DrawnWorld(const MeshRenderer& mesh) const {
+    return BlendedWorld(mesh.transform(), mesh.drawnPose, drawStep_, blend_);
+}
+
+void Renderer::CollectParts(const Mat4& base, const MeshRenderer& mesh) {
     if (mesh.parts.empty()) return;
-    const Mat4 base = transform.localToWorld();
     for (const MeshRenderer::Part& part : mesh.parts) {
         float yScale = 1;
         const Mesh* gpu = MeshFor(part.shape, part.size, yScale);
@@ -258,17 +269,16 @@ struct Renderer::Instance {
     float receive;
 };
 
-void Renderer::Batch(std::vector<size_t>& order, std::vector<Run>& runs,
-                     const std::vector<char>& coarse, bool allCoarse) {
+void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse) {
     auto meshOf = [&](size_t item) {
         const Mesh* fine = items_[item].mesh;
-        return allCoarse || coarse[item] ? fine->coarse : fine;
+        return allCoarse || coarse_[item] ? fine->coarse : fine;
     };
     // Consecutive items with the same mesh become one instanced draw.
-    for (size_t i = 0; i < order.size();) {
+    for (size_t i = 0; i < count;) {
         const Mesh* mesh = meshOf(order[i]);
         Run run{mesh, instances_.size(), 0};
-        for (; i < order.size() && meshOf(order[i]) == mesh; ++i) {
+        for (; i < count && meshOf(order[i]) == mesh; ++i) {
             const Item& it = items_[order[i]];
             Instance inst{};
             const float* m = glm::value_ptr(it.model);
@@ -310,8 +320,143 @@ void Renderer::DrawRuns(const std::vector<Run>& runs) {
     }
 }
 
-void Renderer::Draw(const Engine& engine, int width, int height) {
+// The light is the first active DirectionalLight, else a warm sun from above and behind; the
+// shadow map is an orthographic box from the light around the part of the world in view.
+void Renderer::SetUpView(const Engine& engine, const Camera& camera, int width, int height,
+                         View& view) const {
+    view.light = nullptr;
+    view.lightDir = math::Euler(Vec3(50, -30, 0)) * Vec3(0, 0, 1);
+    for (const DirectionalLight* l : Drawn<DirectionalLight>(engine)) {
+        if (l->object().destroyPending()) continue;
+        view.light = l;
+        view.lightDir = l->transform().forward();
+        break;
+    }
+    view.lightDir =
+        glm::length(view.lightDir) > 1e-6f ? glm::normalize(view.lightDir) : Vec3(0, -1, 0);
+
+    // The camera between its poses before and after the last step, as the meshes are.
+    Quat camRot;
+    BlendedPose(camera.transform(), camera.drawnPose, drawStep_, blend_, view.cameraPos, camRot);
+    view.viewProj =
+        CameraProjection(camera, float(width) / float(height)) * CameraView(view.cameraPos, camRot);
+
+    const float extent = 30;
+    const Vec3 centre = view.cameraPos + camRot * Vec3(0, 0, 1) * 20.0f;
+    const Vec3 up = std::abs(view.lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAtLH(centre - view.lightDir * 100.0f, centre, up);
+    const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 250.0f);
+    view.lightViewProj = lightProj * lightView;
+}
+
+// Items out of the light's box cast nothing on the shadow map; items out of the camera's view
+// leave no pixel. Each item's distance from the camera orders the lists below.
+void Renderer::Cull(const View& view) {
+    distance_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i)
+        distance_[i] = glm::length(Vec3(items_[i].model[3]) - view.cameraPos);
+    casters_.clear();
+    opaque_.clear();
+    transparent_.clear();
+    const Frustum inCamera(view.viewProj), inLight(view.lightViewProj);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters_.push_back(i);
+        if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent_ : opaque_).push_back(i);
+    }
+}
+
+// Opaque: by mesh (one instanced draw each), nearest first within a mesh so that hidden
+// surfaces fail the depth test before they are shaded. Transparent: farthest first, one by one.
+// Shadow casters: by mesh. Meshes are grouped in the order they were made (their vertex array
+// names), not by where they sit in memory, so that the same scene draws the same pixels in
+// every build.
+void Renderer::Sort() {
+    auto byMesh = [&](size_t a, size_t b) {
+        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh->vao < items_[b].mesh->vao;
+        return distance_[a] < distance_[b];
+    };
+    std::sort(casters_.begin(), casters_.end(), byMesh);
+    std::sort(opaque_.begin(), opaque_.end(), byMesh);
+    std::sort(transparent_.begin(), transparent_.end(),
+              [&](size_t a, size_t b) { return distance_[a] > distance_[b]; });
+}
+
+// The instances of the three lists in one buffer, each list's runs pointing into it. The shadow
+// map's texels are coarser than any mesh's facets: casters use the coarse mesh.
+void Renderer::BatchAll(const Camera& camera, const View& view, int height) {
+    const DetailChooser detail(view.cameraPos, camera.fieldOfView, height);
+    coarse_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) coarse_[i] = detail.Coarse(items_[i].model);
+    instances_.clear();
+    casterRuns_.clear();
+    opaqueRuns_.clear();
+    transparentRuns_.clear();
+    Batch(casters_.data(), casters_.size(), casterRuns_, true);
+    Batch(opaque_.data(), opaque_.size(), opaqueRuns_);
+    for (size_t i = 0; i < transparent_.size(); ++i) Batch(&transparent_[i], 1, transparentRuns_);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // The store keeps its size while the frames fit in it; each frame orphans it, so the driver
+    // need not wait for last frame's draws.
+    const size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceBytes_) instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceBytes_), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+}
+
+void Renderer::ShadowPass(const View& view) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, glm::value_ptr(view.lightViewProj));
+    DrawRuns(casterRuns_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::LitPass(const Camera& camera, const View& view, int width, int height) {
+    const Color bg = camera.background;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(view.lightViewProj));
+    glUniform3f(lit_.lightDir, view.lightDir.x, view.lightDir.y, view.lightDir.z);
+    const DirectionalLight fallback;
+    const DirectionalLight& light = view.light ? *view.light : fallback;
+    const Color lc = light.color;
+    const float li = light.intensity;
+    glUniform3f(lit_.lightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform1f(lit_.ambient, light.ambient);
+    glUniform3f(lit_.skyColor, 0.85f + 0.15f * bg.r, 0.85f + 0.15f * bg.g, 0.85f + 0.15f * bg.b);
+    glUniform3f(lit_.groundColor, 0.55f, 0.5f, 0.45f);
+    glUniform3f(lit_.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
+    glUniform3f(lit_.fogColor, bg.r, bg.g, bg.b);
+    const float farClip = std::max(camera.farClip, 1.0f);
+    glUniform2f(lit_.fogRange, farClip * 0.3f, farClip * 0.95f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glUniform1i(lit_.shadowMap, 0);
+    DrawRuns(opaqueRuns_);
+}
+
+// Blended over the opaque scene, each item on its own, without writing depth.
+void Renderer::TransparentPass() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawRuns(transparentRuns_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Draw(const Engine& engine, int width, int height, float blend) {
     drawCalls_ = 0;
+    blend_ = blend;
+    drawStep_ = engine.frameCount();
     const Camera* camera = FindActiveCamera(engine);
     Color bg = camera ? camera->background : Camera().background;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -321,73 +466,11 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     if (!camera || width <= 0 || height <= 0) return;
 
     Collect(engine);
-
-    // The light: the first active DirectionalLight, else a warm sun from above and behind.
-    DirectionalLight fallback;
-    const DirectionalLight* light = &fallback;
-    Vec3 lightDir = math::Euler(Vec3(50, -30, 0)) * Vec3(0, 0, 1);
-    for (const DirectionalLight* l : Drawn<DirectionalLight>(engine)) {
-        if (l->object().destroyPending()) continue;
-        light = l;
-        lightDir = l->transform().forward();
-        break;
-    }
-    lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3(0, -1, 0);
-
-    const Transform& camT = camera->transform();
-    Vec3 camPos = camT.position();
-    Vec3 camFwd = camT.forward();
-    Mat4 viewProj = CameraProjection(*camera, float(width) / float(height)) * CameraView(camT);
-
-    // Shadow map: an orthographic box from the light around the part of the world in view.
-    const float extent = 30;
-    Vec3 centre = camPos + camFwd * 20.0f;
-    Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lightView = glm::lookAtLH(centre - lightDir * 100.0f, centre, up);
-    Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 250.0f);
-    Mat4 lightViewProj = lightProj * lightView;
-
-    // Draw lists. Opaque: by mesh (one instanced draw each), nearest first within a mesh so
-    // that hidden surfaces fail the depth test before they are shaded. Transparent: farthest
-    // first, one by one. Shadow casters: by mesh.
-    std::vector<float> distance(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i)
-        distance[i] = glm::length(Vec3(items_[i].model[3]) - camPos);
-    std::vector<size_t> casters, opaque, transparent;
-    // Items out of the light's box cast nothing on the shadow map; items out of the camera's
-    // view leave no pixel.
-    const Frustum inCamera(viewProj), inLight(lightViewProj);
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const Item& it = items_[i];
-        if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters.push_back(i);
-        if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent : opaque).push_back(i);
-    }
-    // Grouped by mesh in the order the meshes were made (their vertex array names), not by
-    // where they sit in memory, so that the same scene draws the same pixels in every build.
-    auto byMesh = [&](size_t a, size_t b) {
-        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh->vao < items_[b].mesh->vao;
-        return distance[a] < distance[b];
-    };
-    std::sort(casters.begin(), casters.end(), byMesh);
-    std::sort(opaque.begin(), opaque.end(), byMesh);
-    std::sort(transparent.begin(), transparent.end(),
-              [&](size_t a, size_t b) { return distance[a] > distance[b]; });
-    instances_.clear();
-    std::vector<Run> casterRuns, opaqueRuns, transparentRuns;
-    // The shadow map's texels are coarser than any mesh's facets: casters use the coarse mesh.
-    const DetailChooser detail(camPos, camera->fieldOfView, height);
-    std::vector<char> coarse(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) coarse[i] = detail.Coarse(items_[i].model);
-    Batch(casters, casterRuns, coarse, true);
-    Batch(opaque, opaqueRuns, coarse);
-    for (size_t i : transparent) {
-        std::vector<size_t> one{i};
-        Batch(one, transparentRuns, coarse);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    // A fresh store each frame, so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)),
-                 instances_.data(), GL_STREAM_DRAW);
+    View view;
+    SetUpView(engine, *camera, width, height, view);
+    Cull(view);
+    Sort();
+    BatchAll(*camera, view, height);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -397,44 +480,9 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(shadow_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    DrawRuns(casterRuns);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3f(lit_.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    Color lc = light->color;
-    float li = light->intensity;
-    glUniform3f(lit_.lightColor, lc.r * li, lc.g * li, lc.b * li);
-    glUniform1f(lit_.ambient, light->ambient);
-    glUniform3f(lit_.skyColor, 0.85f + 0.15f * bg.r, 0.85f + 0.15f * bg.g, 0.85f + 0.15f * bg.b);
-    glUniform3f(lit_.groundColor, 0.55f, 0.5f, 0.45f);
-    glUniform3f(lit_.cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(lit_.fogColor, bg.r, bg.g, bg.b);
-    float farClip = std::max(camera->farClip, 1.0f);
-    glUniform2f(lit_.fogRange, farClip * 0.3f, farClip * 0.95f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glUniform1i(lit_.shadowMap, 0);
-    DrawRuns(opaqueRuns);
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    DrawRuns(transparentRuns);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    ShadowPass(view);
+    LitPass(*camera, view, width, height);
+    TransparentPass();
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     // WebGL refuses any later draw while a depth-compare texture sits on a unit that a plain

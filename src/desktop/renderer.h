@@ -19,10 +19,13 @@ class MorphMeshes;
 // The model matrix of a mesh renderer on `transform`: its world pose, then offset and size
 // (a skinned mesh with blend shapes has them in its vertices: the world pose alone).
 Mat4 MeshModelMatrix(const Transform& transform, const MeshRenderer& mesh);
+// The same from the world matrix the mesh is drawn at (blended between two steps).
+Mat4 MeshModelMatrix(const Mat4& world, const MeshRenderer& mesh);
 
 // The camera's view and projection for a viewport of `aspect` (width / height). The view looks
 // along the camera object's forward (+z), with its up (+y) up and its right (+x) to the right.
 Mat4 CameraView(const Transform& camera);
+Mat4 CameraView(Vec3 position, Quat rotation);
 Mat4 CameraProjection(const Camera& camera, float aspect);
 
 class Renderer {
@@ -34,8 +37,13 @@ class Renderer {
 
     // Compiles shaders and makes the shadow map. False (with `error`) when GL refuses.
     bool Init(std::string& error);
-    // Draws the scene into the current framebuffer of `width` x `height` pixels.
-    void Draw(const Engine& engine, int width, int height);
+    // Draws the scene into the current framebuffer of `width` x `height` pixels. `blend`: how
+    // far the time is past the last game step, as a share of a step: the meshes and the camera
+    // are drawn between their poses before and after that step (platform/render/drawn_pose.h);
+    // 1 draws the scene as it is.
+    void Draw(const Engine& engine, int width, int height, float blend = 1);
+    // Keeps the drawn poses before a game step, for the blend above.
+    void KeepPoses(const Engine& engine) const { KeepDrawnPoses(engine); }
     // Draw calls of the last frame (shadow pass included): one per mesh shape in use.
     int drawCalls() const { return drawCalls_; }
 
@@ -53,24 +61,51 @@ class Renderer {
         const Mesh* mesh;
         size_t first, count;
     };
+    // What one frame is seen with: the camera's matrices, the light and its shadow box.
+    struct View {
+        const DirectionalLight* light = nullptr;  // none: the built-in sun
+        Vec3 lightDir{0, -1, 0};
+        Vec3 cameraPos{0, 0, 0};
+        Mat4 viewProj{1}, lightViewProj{1};
+    };
     const Mesh* MeshFor(const std::string& shape, Vec3 size, float& yScale);
+    // The frame, step by step, over buffers kept from frame to frame: the items to draw, the
+    // view, the three lists (casters, opaque, transparent) culled and sorted, their instances
+    // batched into runs and uploaded, then the shadow, lit and blended passes.
     void Collect(const Engine& engine);
-    void CollectParts(const Transform& transform, const MeshRenderer& mesh);
-    // `coarse[i]` (or every item when `allCoarse`) draws item i with the coarse mesh.
-    void Batch(std::vector<size_t>& order, std::vector<Run>& runs, const std::vector<char>& coarse,
-               bool allCoarse = false);
+    void CollectParts(const Mat4& world, const MeshRenderer& mesh);
+    // The world matrix `mesh` is drawn at this frame.
+    Mat4 DrawnWorld(const MeshRenderer& mesh) const;
+    void SetUpView(const Engine& engine, const Camera& camera, int width, int height,
+                   View& view) const;
+    void Cull(const View& view);
+    void Sort();
+    void BatchAll(const Camera& camera, const View& view, int height);
+    // The `count` items at `order`, consecutive ones of one mesh as one run; the coarse mesh
+    // for items `coarse_` marks (every item when `allCoarse`).
+    void Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse = false);
     void DrawRuns(const std::vector<Run>& runs);
+    void ShadowPass(const View& view);
+    void LitPass(const Camera& camera, const View& view, int width, int height);
+    void TransparentPass();
 
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;
     std::unique_ptr<MorphMeshes> morphs_;  // skinned meshes with blend shapes, one mesh each
     std::vector<std::string> warned_;
     std::vector<Item> items_;
+    std::vector<float> distance_;  // per item, from the camera
+    std::vector<char> coarse_;     // per item: drawn with the coarse mesh
+    std::vector<size_t> casters_, opaque_, transparent_;
+    std::vector<Run> casterRuns_, opaqueRuns_, transparentRuns_;
     std::vector<Instance> instances_;
     unsigned instanceVbo_ = 0;
+    size_t instanceBytes_ = 0;  // the instance buffer's store
     unsigned litProgram_ = 0, shadowProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     int drawCalls_ = 0;
+    float blend_ = 1;        // this frame's, see Draw
+    uint64_t drawStep_ = 0;  // the engine's step count this frame
     // Uniform locations.
     struct {
         int viewProj, lightViewProj, lightDir, lightColor, ambient, shadowMap, cameraPos, fogColor,

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collecting/sauce_image.h"
 #include "desktop/sound_mixer.h"
 #include "hazards/stealing_hands.h"
+#include "hud/score_multiplier_image.h"
 #include "runner/player_controller.h"
 
 namespace gobble::desktop {
@@ -43,16 +45,14 @@ SoundDirector::SoundDirector(Engine& engine, SoundMixer* mixer) : engine_(engine
         static_cast<S*>(s)->Cue(SoundEffect::StealerWarning);
     });
     Listen<StringEvent, std::string>("CorrectSauceCollected", [](void* s, const std::string& v) {
-        static_cast<S*>(s)->Cue(v == "yes" ? SoundEffect::SauceRight : SoundEffect::SauceWrong);
+        static_cast<S*>(s)->Cue(v == SauceImage::kSauceRight ? SoundEffect::SauceRight
+                                                             : SoundEffect::SauceWrong);
     });
     Listen<IntEvent, int>("OpenEaterMouth", [](void* s, const int& k) {
         static_cast<S*>(s)->Cue(SoundEffect::MouthOpen, 1, k);
     });
     Listen<IntEvent, int>("EaterMultiplier", [](void* s, const int& k) {
         static_cast<S*>(s)->Cue(SoundEffect::Chew, 1, k);
-    });
-    Listen<IntEvent, int>("MultiplierImage", [](void* s, const int& k) {
-        static_cast<S*>(s)->Cue(SoundEffect::Multiplier, MultiplierPitch(k), k);
     });
     Listen<VoidEvent, Void>("LevelComplete",
                             [](void* s, const Void&) { static_cast<S*>(s)->LevelEnded(true); });
@@ -92,12 +92,31 @@ void SoundDirector::LevelEnded(bool complete) {
 
 void SoundDirector::FindRunner() {
     runner_.reset();
+    display_.reset();
     for (const auto& o : engine_.objects()) {
         if (o->destroyPending()) continue;
-        if (auto* pc = o->GetComponent<PlayerController>()) {
-            runner_ = pc;
-            return;
-        }
+        if (auto* pc = o->GetComponent<PlayerController>(); pc && !runner_) runner_ = pc;
+        if (auto* d = o->GetComponent<ScoreMultiplierImage>(); d && !display_) display_ = d;
+        if (runner_ && display_) return;
+    }
+}
+
+// A picture that is lit now and was not after the last frame rings the bell, lowest first.
+void SoundDirector::WatchPictures() {
+    const ScoreMultiplierImage* d = display_.get();
+    const Ref<SceneObject>* images[] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    if (d) {
+        images[0] = &d->image1X;
+        images[1] = &d->image2X;
+        images[2] = &d->image3X;
+        images[3] = &d->image4X;
+        images[4] = &d->image5X;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        const SceneObject* image = images[k - 1] ? images[k - 1]->get() : nullptr;
+        const bool lit = image && image->activeInHierarchy();
+        if (lit && !lit_[size_t(k - 1)]) Cue(SoundEffect::Multiplier, MultiplierPitch(k), k);
+        lit_[size_t(k - 1)] = lit;
     }
 }
 
@@ -142,10 +161,12 @@ void SoundDirector::EndFrame() {
             pile_.clear();
             finishReached_ = false;
             levelEnded_ = false;
+            lit_ = {};
             if (mixer_ && music_ != Music::Start) mixer_->SetMusic(false);
         }
     }
     WatchPile();
+    WatchPictures();
     if (mixer_) {
         if (music_ != Music::Keep) mixer_->SetMusic(music_ == Music::Start);
         for (const SoundCue& c : pending_) mixer_->Play(c.effect, c.pitch);

@@ -14,10 +14,12 @@
 //   CorrectSauceCollected "yes" / "no"         sauce right / sauce wrong
 //   OpenEaterMouth                             mouth open
 //   EaterMultiplier                            chew
-//   MultiplierImage k                          multiplier, pitch rising with k
+//   the HUD's multiplier picture k lights      multiplier, pitch rising with k
+//     (looked at after each frame)
 //   LevelComplete / LevelFailed                level complete / level failed, once a scene;
 //                                              the music stops
 //   GameStarted                                music starts
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,7 +31,8 @@
 
 namespace gobble {
 class PlayerController;
-}
+class ScoreMultiplierImage;
+}  // namespace gobble
 
 namespace gobble::desktop {
 
@@ -74,6 +77,7 @@ class SoundDirector {
     void LevelEnded(bool complete);
     void FindRunner();
     void WatchPile();
+    void WatchPictures();
 
     Engine& engine_;
     SoundMixer* mixer_;
@@ -89,7 +93,11 @@ class SoundDirector {
     std::vector<Ref<SceneObject>> pile_;
     std::vector<Ref<SceneObject>> scratch_;
     bool finishReached_ = false;  // from the finish line on, items go to the mouths
-    bool levelEnded_ = false;     // complete or failed has sounded in this scene
+    // The HUD's multiplier pictures and which of them were lit after the last frame: the bell
+    // rings when the player sees a picture light, whichever channel the scene lights it on.
+    Ref<ScoreMultiplierImage> display_;
+    std::array<bool, 5> lit_{};
+    bool levelEnded_ = false;  // complete or failed has sounded in this scene
 };
 
 }  // namespace gobble::desktop

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "level/pref_keys.h"
+#include "channels/pref_keys.h"
 
 namespace gobble {
 

@@ -48,8 +48,15 @@ class Clock {
     virtual int32_t NowUtcSeconds() = 0;
 };
 
+// The reference screen the game's pointer is measured on: 540 pixels wide (960 high in
+// portrait). Every pointer, whatever the window's size, the screen's pixel density or the
+// browser's zoom, reaches the game in these pixels, so that a drag across a fifth of the screen
+// is 108 pixels and steers the same on every screen.
+inline constexpr float kReferenceScreenWidth = 540;
+inline constexpr float kReferenceScreenHeight = 960;
+
 // The primary pointer (first mouse button or first finger) as seen at the start of a frame.
-// Positions are pixels with the origin at the bottom-left corner.
+// Positions are pixels of the reference screen with the origin at the bottom-left corner.
 struct PointerState {
     bool held = false;
     bool releasedThisFrame = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "collecting/sauce_image.h"
+
 namespace gobble {
 
 // Per-frame easing factors; they act per frame, not per second.
@@ -17,6 +19,8 @@ static constexpr float kNextFrame = 0.0001f;
 void PlayerController::Awake() {
     canMove = false;
     if (playerMain) rBody = playerMain->GetComponent<RigidBody>();
+    // The pile's items move together: the physics meets them through one box around the pile.
+    if (stack && !stack->GetComponent<TriggerGroup>()) stack->AddComponent<TriggerGroup>();
 }
 
 void PlayerController::Update(float dt) {
@@ -70,14 +74,16 @@ Vec3 PlayerController::GetPlayerVelocity() const {
 }
 
 FinishArea PlayerController::Finish() const {
-    return {.mouths = {mouth1.get(), mouth2.get(), mouth3.get(), mouth4.get(), mouth5.get()},
-            .anchors = {mouth1Stack.get(), mouth2Stack.get(), mouth3Stack.get(), mouth4Stack.get(),
-                        mouth5Stack.get()},
-            .OpenEaterMouth = OpenEaterMouth,
-            .MultiplierImage = MultiplierImage,
-            .EaterMultiplier = EaterMultiplier,
-            .ReachedFinalMultiplier = ReachedFinalMultiplier,
-            .LevelComplete = LevelComplete};
+    FinishArea area{.OpenEaterMouth = OpenEaterMouth,
+                    .MultiplierImage = MultiplierImage,
+                    .EaterMultiplier = EaterMultiplier,
+                    .ReachedFinalMultiplier = ReachedFinalMultiplier,
+                    .LevelComplete = LevelComplete};
+    for (int k = 0; k < FinishArea::kMouths; ++k) {
+        area.mouths[k] = mouths[k].get();
+        area.anchors[k] = mouthStacks[k].get();
+    }
+    return area;
 }
 
 void PlayerController::NameOfActiveSauce(const std::string& name) {
@@ -88,7 +94,9 @@ void PlayerController::SauceItemCollected(const std::string& name) {
     sauceCollected = name;
     // Without a request there is nothing the bottle could match.
     const bool right = !activeSauceImage.empty() && activeSauceImage == name;
-    if (CorrectSauceCollected) CorrectSauceCollected->Raise(std::string(right ? "yes" : "no"));
+    if (CorrectSauceCollected)
+        CorrectSauceCollected->Raise(
+            std::string(right ? SauceImage::kSauceRight : SauceImage::kSauceWrong));
 }
 
 void PlayerController::AddSmoothingSequence() {
@@ -160,16 +168,16 @@ void PlayerController::Describe(TypeInfo<PlayerController>& t) {
     t.Field("thresholdSensitivity", &PlayerController::thresholdSensitivity);
     t.Field("fallenOffItems", &PlayerController::fallenOffItems);
     t.Field("ItemFalling", &PlayerController::ItemFalling);
-    t.Field("mouth1", &PlayerController::mouth1, Required);
-    t.Field("mouth1Stack", &PlayerController::mouth1Stack, Required);
-    t.Field("mouth2", &PlayerController::mouth2, Required);
-    t.Field("mouth2Stack", &PlayerController::mouth2Stack, Required);
-    t.Field("mouth3", &PlayerController::mouth3, Required);
-    t.Field("mouth3Stack", &PlayerController::mouth3Stack, Required);
-    t.Field("mouth4", &PlayerController::mouth4, Required);
-    t.Field("mouth4Stack", &PlayerController::mouth4Stack, Required);
-    t.Field("mouth5", &PlayerController::mouth5, Required);
-    t.Field("mouth5Stack", &PlayerController::mouth5Stack, Required);
+    t.Field("mouth1", &PlayerController::mouths, 0, Required);
+    t.Field("mouth1Stack", &PlayerController::mouthStacks, 0, Required);
+    t.Field("mouth2", &PlayerController::mouths, 1, Required);
+    t.Field("mouth2Stack", &PlayerController::mouthStacks, 1, Required);
+    t.Field("mouth3", &PlayerController::mouths, 2, Required);
+    t.Field("mouth3Stack", &PlayerController::mouthStacks, 2, Required);
+    t.Field("mouth4", &PlayerController::mouths, 3, Required);
+    t.Field("mouth4Stack", &PlayerController::mouthStacks, 3, Required);
+    t.Field("mouth5", &PlayerController::mouths, 4, Required);
+    t.Field("mouth5Stack", &PlayerController::mouthStacks, 4, Required);
     t.Field("ReachedFinalMultiplier", &PlayerController::ReachedFinalMultiplier);
     t.Field("MultiplierImage", &PlayerController::MultiplierImage);
     t.Field("EaterMultiplier", &PlayerController::EaterMultiplier);

@@ -3,6 +3,7 @@
 #include "platform/scene/registry.h"
 #include "runner/collect_item.h"
 #include "runner/player_controller.h"
+#include "runner/steer_hint.h"
 #include "runner/touch_detection.h"
 
 namespace gobble {

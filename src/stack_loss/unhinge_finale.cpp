@@ -2,6 +2,8 @@
 // per eater's mouth (worth 1 to 5), each share lined up on its mouth's anchor, sent to its
 // eater, bounced and sunk into the mouth while its items vanish. Everything it tells the rest
 // of the game goes out on the runner's channels. It runs on the bottom item's Unhinge.
+#include <algorithm>
+
 #include "collecting/collectible.h"
 #include "collecting/sauce_item.h"
 #include "pile/restore_position.h"
@@ -27,10 +29,25 @@ constexpr float kBounceWait = 0.5f;
 constexpr float kBounceAmount = 0.5f;
 constexpr float kBounceSeconds = 2.0f;
 constexpr float kEatWait = 0.5f;
-// The share sinks this far below the mouth; its items hide one after another, bottom first.
+// The share sinks at least this far below the mouth; its items hide one after another, bottom
+// first, each as it passes the mouth's height.
 constexpr float kSinkDepth = 8.0f;
+// A tall share sinks further: by its own height above the mouth (at its resting size) and a
+// quarter more, so that with the ease's slow end its top item still passes the mouth within
+// the first 3 s of the sinking instead of standing over the eater for good.
+constexpr float kSinkMargin = 1.25f;
 constexpr float kSinkSeconds = 12.0f;
 constexpr float kCompleteWait = 6.0f;
+
+// How far a share sinks: at least kSinkDepth, and past the mouth by its whole height.
+float SinkDepth(const Transform& share, const Transform& mouth) {
+    float top = 0;  // the highest item's height over the anchor, in the anchor's units
+    for (int i = 0; i < share.childCount(); ++i)
+        top = std::max(top, share.GetChild(i).localPosition().y);
+    const float outer = share.parent() ? share.parent()->lossyScale().y : 1.0f;
+    const float rise = share.position().y - mouth.position().y + top * kShrinkScale * outer;
+    return std::max(kSinkDepth, rise * kSinkMargin);
+}
 
 void Raise(IntEvent* channel, int value) {
     if (channel) channel->Raise(value);
@@ -162,7 +179,8 @@ Sequence Unhinge::ShrinkAndEatFood(Ref<SceneObject> foodStack, Ref<Transform> mo
     if (!share || !point || !runner) co_return;
     Raise(runner->Finish().EaterMultiplier, multiplier);
     StackDisapperaing(*share, *point);
-    tween::MoveTo(*share, share->transform().position() - Vec3(0, kSinkDepth, 0),
+    const float depth = SinkDepth(share->transform(), *point);
+    tween::MoveTo(*share, share->transform().position() - Vec3(0, depth, 0),
                   {.duration = kSinkSeconds});
     if (!finalMultiplierReached) co_return;
     co_await Wait(kCompleteWait);

@@ -14,7 +14,7 @@ EM_JS(int, CoarsePointer, (), {
 
 }  // namespace
 
-std::string PauseHint(bool touch, bool muted) {
+std::string PauseLine(bool touch, bool muted) {
     if (touch)
         return std::string("Tap RESUME to play on    Sound ") + (muted ? "off" : "on") +
                ": the speaker, top left";

@@ -6,7 +6,7 @@
 namespace gobble::web {
 
 // `touch`: the screen is touched rather than pointed at with a mouse.
-std::string PauseHint(bool touch, bool muted);
+std::string PauseLine(bool touch, bool muted);
 
 // Whether the page is on a touch screen (its main pointer is a finger).
 bool TouchScreen();

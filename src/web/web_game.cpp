@@ -11,11 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
+#include "channels/pref_keys.h"
+#include "desktop/frame_clock.h"
+#include "desktop/frame_driver.h"
 #include "desktop/hud.h"
-#include "desktop/pause_menu.h"
 #include "desktop/renderer.h"
+#include "desktop/screenshots.h"
 #include "desktop/sound_system.h"
-#include "level/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "web/local_storage_store.h"
 #include "web/pause_hint.h"
@@ -97,13 +99,13 @@ WebGame::WebGame(app::Options options) : options_(std::move(options)) {
     play_.autoplay = options_.play.autoplay;
     play_.benchmarkFrames = options_.play.benchmarkFrames;
     play_.contentDir = kContentDir;
+    play_.verbose = options_.play.verbose;
 }
 
 WebGame::~WebGame() {
     if (launch_) launch_->Quit();
-    if (launch_) engine().SetPointerInput(nullptr);
-    pause_.reset();
-    sound_.reset();
+    driver_.reset();
+    shots_.reset();
     hud_.reset();
     renderer_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
@@ -150,173 +152,82 @@ bool WebGame::Start(std::string& error) {
         return false;
     }
 
-    FitCanvas();
-    pointer_.SetPressFilter([this](Vec2 p) {
-        UiButton* b = hud_->ButtonAt(engine(), p, drawW_, drawH_);
-        if (b) b->Click();
-        return b != nullptr;
-    });
-    if (play_.autoplay)
-        autoplay_ =
-            std::make_unique<bot::AutoplayPointer>(engine(), Vec2(float(drawW_), float(drawH_)));
-    engine().SetPointerInput(autoplay_ ? static_cast<PointerInput*>(autoplay_.get()) : &pointer_);
-    pause_ = std::make_unique<desktop::PauseMenu>(engine(), /*canQuit=*/false);
-
     // Sound as on the desktop. The browser keeps the audio context suspended until the player
     // first taps, clicks or presses a key (the page resumes it then); until that the queue
     // simply stays full. A browser without Web Audio plays silently.
-    desktop::SoundOptions so;
-    so.mute = options_.play.mute || LoadMuted() != 0;
-    so.verbose = options_.play.verbose;
-    sound_ = std::make_unique<desktop::SoundSystem>(engine(), so);
-    haptics_.SilenceWhen([this] { return sound_->muted(); });  // muted is quiet in the hand too
-    if (!sound_->hasDevice())
+    play_.mute = options_.play.mute || LoadMuted() != 0;
+    shots_ = std::make_unique<desktop::ScreenshotSchedule>("", 0.0f);
+    driver_ =
+        std::make_unique<desktop::FrameDriver>(engine(), play_, *renderer_, *hud_, *shots_, *this);
+    // Muted is quiet in the hand too.
+    haptics_.SilenceWhen([this] { return driver_->sound().muted(); });
+    FitCanvas();
+    if (!driver_->sound().hasDevice())
         std::printf("sound: no audio output in this browser (%s); playing without sound\n",
                     SDL_GetError());
-    ShowMuted(sound_->muted());
-    last_ = emscripten_get_now();
+    ShowMuted(driver_->sound().muted());
     return true;
 }
 
 void WebGame::FitCanvas() {
-    // The pointer's positions are drawable pixels, as everything the game and the HUD measure.
     int w = 0, h = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    if (w != winW_ || h != winH_ || dw != drawW_ || dh != drawH_) {
-        winW_ = w;
-        winH_ = h;
-        drawW_ = dw;
-        drawH_ = dh;
-        pointer_.SetWindowSize(w, h, dw, dh);
-    }
+    winW_ = w;
+    winH_ = h;
+    driver_->SetWindowSize(Vec2(float(w), float(h)), Vec2(float(dw), float(dh)));
 }
 
 void WebGame::SetHidden(bool hidden) {
-    if (!hidden || play_.autoplay || !pause_) return;
-    pointer_.CancelPress();
-    SetPaused(true);  // the game's pause bookkeeping runs once however often the tab hides
-}
-
-void WebGame::SetPaused(bool paused) {
-    if (paused)
-        pause_->Pause();
-    else
-        pause_->Resume();
-    if (sound_) sound_->SetPaused(paused);
+    // The game's pause bookkeeping runs once however often the tab hides.
+    if (hidden && driver_) driver_->PauseFromOutside();
 }
 
 void WebGame::ToggleMute() {
-    if (!sound_) return;
-    sound_->ToggleMute();
-    StoreMuted(sound_->muted());
-    ShowMuted(sound_->muted());
+    if (driver_) driver_->ToggleMute();
+}
+
+std::string WebGame::PauseHint(bool muted) const {
+    return PauseLine(TouchScreen(), muted);
+}
+
+void WebGame::MuteChanged(bool muted) {
+    StoreMuted(muted);
+    ShowMuted(muted);
 }
 
 void WebGame::Frame() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        const bool key = e.type == SDL_KEYDOWN && !e.key.repeat;
-        const bool escape = key && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p);
-        if (key && e.key.keysym.sym == SDLK_m) {
-            ToggleMute();
-            continue;
-        }
-        if (pause_->paused()) {
-            // The menu takes the taps, clicks and keys; the game sees none while paused.
-            auto choice = escape ? desktop::PauseMenu::Choice::Resume
-                                 : pause_->OnEvent(e, Vec2(float(winW_), float(winH_)),
-                                                   Vec2(float(drawW_), float(drawH_)));
-            if (choice == desktop::PauseMenu::Choice::Resume) SetPaused(false);
-            if (choice == desktop::PauseMenu::Choice::Restart) {
-                pause_->RestartLevel();
-                sound_->SetPaused(false);
-            }
-            if (choice != desktop::PauseMenu::Choice::None) last_ = emscripten_get_now();
-            continue;
-        }
-        if (escape && !play_.autoplay) {
-            pointer_.CancelPress();
-            SetPaused(true);
-            continue;
-        }
-        if (!autoplay_) pointer_.HandleEvent(e);
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            pointer_.CancelPress();
-    }
+    while (SDL_PollEvent(&e)) driver_->HandleEvent(e);
     FitCanvas();
-    if (pause_->paused()) {
-        // Time stands still under the menu.
-        renderer_->Draw(engine(), drawW_, drawH_);
-        hud_->Draw(engine(), drawW_, drawH_);
-        pause_->Draw(*hud_, drawW_, drawH_, PauseHint(TouchScreen(), sound_->muted()));
-        return;
-    }
-
-    const desktop::PlayOptions& play = play_;
-    const bool fixedStep = play.autoplay || play.benchmarkFrames > 0;
-    double now = emscripten_get_now();
-    float dt = fixedStep || frames_ == 0 ? 1.0f / 60 : float((now - last_) / 1000);
-    dt = std::clamp(dt, 0.0f, std::max(play.maxFrameTime, 0.001f));
-    last_ = now;
-
-    if (autoplay_) autoplay_->PressButton(gameTime_);
-
-    const int warmup = 10;
-    double s0 = emscripten_get_now();
-    engine().Step(dt);
-    sound_->EndFrame();
-    gameTime_ += dt;
-    if (!soundStarted_ && sound_->hasDevice()) {
+    driver_->Frame(desktop::ClockSeconds());
+    if (!soundStarted_ && driver_->sound().hasDevice()) {
         if (int rate = RunningAudioRate()) {
             soundStarted_ = true;
             std::printf("sound: started (Web Audio at %d Hz%s)\n", rate,
-                        sound_->muted() ? ", muted" : "");
-        }
-    }
-    double s1 = emscripten_get_now();
-    const int dw = drawW_, dh = drawH_;
-    renderer_->Draw(engine(), dw, dh);
-    hud_->Draw(engine(), dw, dh);
-    double s2 = emscripten_get_now();
-    ++frames_;
-
-    if (play.benchmarkFrames > 0 && !benchDone_) {
-        if (frames_ == warmup) benchStart_ = s2;
-        if (frames_ > warmup) {
-            stepMs_ += s1 - s0;
-            drawMs_ += s2 - s1;
-        }
-        if (frames_ >= play.benchmarkFrames + warmup) {
-            benchDone_ = true;
-            long measured = frames_ - warmup;
-            double seconds = (s2 - benchStart_) / 1000;
-            std::printf(
-                "benchmark: %ld frames at %dx%d in %.2f s: %.1f frames per second "
-                "(per frame: engine step %.2f ms, draw calls issued %.2f ms; %d draw calls)\n",
-                measured, dw, dh, seconds, measured / seconds, stepMs_ / measured,
-                drawMs_ / measured, renderer_->drawCalls());
+                        driver_->sound().muted() ? ", muted" : "");
         }
     }
 }
 
 std::string WebGame::Status() {
     nlohmann::json j;
-    j["frames"] = frames_;
-    if (!launch_) return j.dump();  // the game did not start
+    j["frames"] = driver_ ? driver_->frames() : 0;
+    if (!launch_ || !driver_) return j.dump();  // the game did not start
+    j["steps"] = driver_->steps();
     Engine& en = engine();
     j["scene"] = en.activeSceneIndex();
     // The stored progress: the level number shown and the score.
     j["level"] = en.prefs().GetInt(prefkeys::kNewLevel, 1);
-    j["score"] = en.prefs().GetInt("score", 0);
+    j["score"] = en.prefs().GetInt(prefkeys::kScore, 0);
     Vec3 at{0, 0, 0};
     if (const SceneObject* runner = bot::AutoplayPointer(en, Vec2(1, 1)).Runner())
         at = runner->transform().position();
     j["runner"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
-    j["paused"] = pause_ && pause_->paused();
-    j["sound"] = {{"device", sound_ && sound_->hasDevice()},
+    j["paused"] = driver_->paused();
+    j["sound"] = {{"device", driver_->sound().hasDevice()},
                   {"started", soundStarted_},
-                  {"muted", sound_ && sound_->muted()}};
+                  {"muted", driver_->sound().muted()}};
     j["haptics"] = haptics_.pulses();
     j["canvas"] = {winW_, winH_};
     return j.dump();

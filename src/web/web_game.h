@@ -1,7 +1,8 @@
 #pragma once
-// The game in a browser page: the same engine, renderer, HUD and SDL input as the desktop
-// player, driven one frame per browser animation frame (emscripten_set_main_loop) instead of a
-// blocking loop. Saves go to the page's localStorage; analytics lines go to the browser console.
+// The game in a browser page: the same frame as the desktop player's (desktop/frame_driver.h),
+// called once per browser animation frame (emscripten_set_main_loop) instead of from a blocking
+// loop. What stays here is the page's glue: the canvas's GL context, saves in the page's
+// localStorage, analytics lines on the browser console, the sound choice and the status line.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@
 
 #include "app/launch.h"
 #include "desktop/desktop.h"
-#include "desktop/pointer_input.h"
+#include "desktop/frame_driver.h"
 #include "web/web_haptics.h"
 
 struct SDL_Window;
@@ -18,12 +19,8 @@ typedef void* SDL_GLContext;
 namespace gobble::desktop {
 class Renderer;
 class Hud;
-class PauseMenu;
-class SoundSystem;
+class ScreenshotSchedule;
 }  // namespace gobble::desktop
-namespace gobble::bot {
-class AutoplayPointer;
-}  // namespace gobble::bot
 
 namespace gobble::web {
 
@@ -45,14 +42,14 @@ class WebLaunch : public app::Launch {
                                                      Clock& clock) override;
 };
 
-class WebGame {
+class WebGame : public desktop::FrameHost {
   public:
     explicit WebGame(app::Options options);
     ~WebGame();
     // Opens the canvas's GL context, the services and the first scene. False (with `error`)
     // when the game cannot start.
     bool Start(std::string& error);
-    // One browser frame: events, one engine step, the 3D pass and the HUD.
+    // One browser frame: the events, then the shared frame (the steps due, the drawing).
     void Frame();
     // The tab was hidden (true): the game pauses and shows the pause menu, which stays up when
     // the tab is shown again (false) until the player taps Resume.
@@ -64,9 +61,12 @@ class WebGame {
     // localStorage (the page's counterpart of the desktop's player-settings.json).
     void ToggleMute();
 
+    bool canQuit() const override { return false; }
+    std::string PauseHint(bool muted) const override;
+    void MuteChanged(bool muted) override;
+
   private:
     void FitCanvas();
-    void SetPaused(bool paused);  // the pause menu opens or closes; the sound follows
     Engine& engine();
 
     app::Options options_;
@@ -77,18 +77,10 @@ class WebGame {
     SDL_GLContext gl_ = nullptr;
     std::unique_ptr<desktop::Renderer> renderer_;
     std::unique_ptr<desktop::Hud> hud_;
-    desktop::SdlPointerInput pointer_;
-    std::unique_ptr<bot::AutoplayPointer> autoplay_;
-    std::unique_ptr<desktop::PauseMenu> pause_;
-    std::unique_ptr<desktop::SoundSystem> sound_;
+    std::unique_ptr<desktop::ScreenshotSchedule> shots_;  // none: a page takes no pictures
+    std::unique_ptr<desktop::FrameDriver> driver_;
     bool soundStarted_ = false;  // the page's audio context has been seen running
     int winW_ = 0, winH_ = 0;    // the canvas in CSS pixels
-    int drawW_ = 0, drawH_ = 0;  // its drawing buffer in pixels
-    double last_ = 0;            // ms, the previous frame's time
-    double gameTime_ = 0;        // s
-    long frames_ = 0;
-    double benchStart_ = 0, stepMs_ = 0, drawMs_ = 0;
-    bool benchDone_ = false;
 };
 
 }  // namespace gobble::web

@@ -92,6 +92,9 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         // A frame time that would be zero once it is a float.
         {{"simulate", "--dt", "1e-46"}, "--dt wants"},
         {{"simulate", "--frames", "10", "--dt", "1e-46"}, "--dt wants"},
+        // A step the game cannot take soundly: the runner would pass through the finish line.
+        {{"simulate", "--dt", "0.5"}, "--dt wants a game step from 0.0001 to 0.1 seconds"},
+        {{"play", "--max-fps", "-1"}, "--max-fps wants"},
         // Decimal only: no hexadecimal, no octal, nothing after the number.
         {{"simulate", "--seconds", "0x10"}, "--seconds wants"},
         {{"simulate", "--frames", "0x10"}, "--frames wants"},

@@ -73,6 +73,36 @@ TEST_F(LaunchTest, EachLaunchCountsOneSession) {
     }
 }
 
+// `--scene N` plays level N: the level number shown is N, unless the save is on that scene
+// itself (a later lap keeps its own number). Nothing of it is stored until the level is won.
+TEST_F(LaunchTest, AChosenSceneShowsItsOwnLevelNumber) {
+    struct Case {
+        int storedScene, storedLevel;  // 0: a fresh save
+        int scene, shown;
+    } cases[] = {
+        {0, 0, 3, 3},
+        {0, 0, 1, 1},
+        {4, 10, 4, 10},  // the save's own scene, on its second lap
+        {4, 10, 6, 6},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        if (c.storedScene) {
+            SqlitePreferenceStore prefs(dir / "data");
+            prefs.SetInt("CurrentLevel", c.storedScene);
+            prefs.SetInt("NewLevel", c.storedLevel);
+            prefs.Save();
+        }
+        testing::RunResult r = RunGobble("simulate --frames 30 --scene " + std::to_string(c.scene) +
+                                         " --data-dir " + Data());
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["level"], c.shown) << c.scene;
+        SqlitePreferenceStore prefs(dir / "data");
+        EXPECT_EQ(prefs.GetInt("NewLevel", 0), c.storedLevel) << "the save keeps its own";
+    }
+}
+
 // A launch that ends before its first frame opened no session and closes none.
 TEST_F(LaunchTest, NoFrameNoSession) {
 #ifndef GOBBLE_HAS_DESKTOP

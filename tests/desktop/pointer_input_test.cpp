@@ -78,6 +78,18 @@ TEST(SdlPointer, ASecondFingerTakesOverWhenTheFirstLifts) {
     ExpectSample(p, false, true, Vec2(145, 90));
 }
 
+// On a window twice the reference screen the new finger's movement counts half, as any drag.
+TEST(SdlPointer, ATakeoverMovesInReferencePixels) {
+    SdlPointerInput p;
+    p.SetWindowSize(1080, 1920, 1080, 1920);
+    p.Press(Source::Finger, 1, Vec2(200, 200));
+    p.Press(Source::Finger, 2, Vec2(800, 200));
+    p.Release(Source::Finger, 1, Vec2(240, 200));
+    ExpectSample(p, true, false, Vec2(120, 100));
+    p.Move(Source::Finger, 2, Vec2(840, 220));
+    ExpectSample(p, true, false, Vec2(140, 110));
+}
+
 TEST(SdlPointer, FingersTakeOverInTheOrderTheyCame) {
     SdlPointerInput p;
     p.Press(Source::Finger, 1, Vec2(0, 0));
@@ -145,20 +157,30 @@ TEST(SdlPointer, APressTakenByTheHudNeverReachesTheGame) {
     EXPECT_EQ(asked, 2);
 }
 
-// On a HiDPI screen SDL reports the mouse in window points and fingers as fractions of the
-// window; the game measures in drawable pixels from the bottom-left.
-TEST(SdlPointer, PositionsAreDrawablePixels) {
+// SDL reports the mouse in window points and fingers as fractions of the window; the game
+// measures in pixels of the 540-wide reference screen from the bottom-left, whatever the
+// window's size and pixel density. The HUD's buttons are still found in drawable pixels.
+TEST(SdlPointer, PositionsAreReferenceScreenPixels) {
     struct Case {
         int pointsW, pointsH, pixelsW, pixelsH;
-        Vec2 mouse, expectMouse;    // window point (from the top), drawable pixel
-        Vec2 finger, expectFinger;  // fraction of the window, drawable pixel
+        Vec2 mouse, expectMouse, expectHud;  // window point (from the top), reference, drawable
+        Vec2 finger, expectFinger;           // fraction of the window, reference pixel
     } cases[] = {
-        {540, 960, 540, 960, {100, 200}, {100, 760}, {0.5f, 0.25f}, {270, 720}},
-        {540, 960, 1080, 1920, {100, 200}, {200, 1520}, {0.5f, 0.25f}, {540, 1440}},
-        {400, 800, 600, 1200, {10, 0}, {15, 1200}, {1, 1}, {600, 0}},
+        {540, 960, 540, 960, {100, 200}, {100, 760}, {100, 760}, {0.5f, 0.25f}, {270, 720}},
+        // The same window at pixel density 2.
+        {540, 960, 1080, 1920, {100, 200}, {100, 760}, {200, 1520}, {0.5f, 0.25f}, {270, 720}},
+        // A window twice the size at density 1.
+        {1080, 1920, 1080, 1920, {200, 400}, {100, 760}, {200, 1520}, {0.5f, 0.25f}, {270, 720}},
+        // A phone: 390 points wide at density 3.
+        {390, 844, 1170, 2532, {78, 0}, {108, 1168.6154f}, {234, 2532}, {1, 1}, {540, 0}},
     };
     for (const Case& c : cases) {
         SdlPointerInput p;
+        Vec2 hud{-1, -1};
+        p.SetPressFilter([&](Vec2 at) {
+            hud = at;
+            return false;
+        });
         p.SetWindowSize(c.pointsW, c.pointsH, c.pixelsW, c.pixelsH);
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONDOWN;
@@ -166,7 +188,10 @@ TEST(SdlPointer, PositionsAreDrawablePixels) {
         e.button.x = int(c.mouse.x);
         e.button.y = int(c.mouse.y);
         ASSERT_TRUE(p.HandleEvent(e));
-        EXPECT_EQ(p.Sample().position, c.expectMouse) << c.pixelsW;
+        const Vec2 at = p.Sample().position;
+        EXPECT_NEAR(at.x, c.expectMouse.x, 1e-3) << c.pixelsW;
+        EXPECT_NEAR(at.y, c.expectMouse.y, 1e-3) << c.pixelsW;
+        EXPECT_EQ(hud, c.expectHud) << c.pixelsW;
         e.type = SDL_MOUSEBUTTONUP;
         p.HandleEvent(e);
         p.Sample();
@@ -180,6 +205,50 @@ TEST(SdlPointer, PositionsAreDrawablePixels) {
         ASSERT_TRUE(p.HandleEvent(f));
         EXPECT_EQ(p.Sample().position, c.expectFinger) << c.pixelsW;
     }
+}
+
+// A drag across a fifth of the window is 108 reference pixels on any window.
+TEST(SdlPointer, AFifthOfTheWindowIs108Pixels) {
+    for (int width : {390, 540, 1080, 1170, 2160}) {
+        SdlPointerInput p;
+        p.SetWindowSize(width, width * 2, width, width * 2);
+        p.Press(Source::Mouse, 0, Vec2(float(width) * 0.4f, 100));
+        const float from = p.Sample().position.x;
+        p.Move(Source::Mouse, 0, Vec2(float(width) * 0.6f, 100));
+        EXPECT_NEAR(p.Sample().position.x - from, 108, 1e-3) << width;
+    }
+}
+
+// The steering keys drag as a steady finger would: held, moving at a steady speed while a
+// direction is down, still while only a hold key is, released when none is.
+TEST(SdlPointer, KeysSteerAsASteadyDrag) {
+    SdlPointerInput p;
+    p.SetKeys(+1, false);
+    PointerState s = p.Sample();
+    ASSERT_TRUE(s.held);
+    const Vec2 start = s.position;
+    p.Advance(0.5);
+    EXPECT_NEAR(p.Sample().position.x - start.x, SdlPointerInput::kKeyDragSpeed * 0.5f, 1e-3);
+    p.SetKeys(0, true);
+    p.Advance(0.5);
+    s = p.Sample();
+    EXPECT_TRUE(s.held);
+    EXPECT_NEAR(s.position.x - start.x, SdlPointerInput::kKeyDragSpeed * 0.5f, 1e-3);
+    p.SetKeys(-1, false);
+    p.Advance(1);
+    EXPECT_NEAR(p.Sample().position.x - start.x, -SdlPointerInput::kKeyDragSpeed * 0.5f, 1e-3);
+    p.SetKeys(0, false);
+    s = p.Sample();
+    EXPECT_FALSE(s.held);
+    EXPECT_TRUE(s.releasedThisFrame);
+    // While the mouse steers the keys wait; they take over when it lets go.
+    p.Press(Source::Mouse, 0, Vec2(10, 10));
+    p.SetKeys(+1, false);
+    p.Advance(1);
+    EXPECT_EQ(p.Sample().position, Vec2(10, 10));
+    p.Release(Source::Mouse, 0, Vec2(10, 10));
+    s = p.Sample();
+    EXPECT_TRUE(s.held) << "the key still down takes over";
 }
 
 }  // namespace

@@ -14,12 +14,13 @@ using Source = SdlPointerInput::Source;
 
 // What the game saw from the recorder is what the script gives back, frame by frame, through
 // presses, drags, a release and a press in one frame, a tap between two frames and a press the
-// HUD took; positions are scaled from a 1080x1920 window to the reference screen.
+// HUD took; the mouse in a 1080x1920 window gives the reference screen's pixels.
 TEST(PointerRecorder, ScriptReplaysWhatTheGameSaw) {
     SdlPointerInput mouse;
     mouse.SetPressFilter([](Vec2 p) { return p.y > 1800; });  // a button along the top
     PointerRecorder recorder;
-    recorder.SetSource(&mouse, Vec2(1080, 1920));
+    mouse.SetWindowSize(1080, 1920, 1080, 1920);
+    recorder.SetSource(&mouse);
     using Step = std::function<void()>;
     std::vector<Step> frames = {
         [] {},
@@ -69,7 +70,7 @@ TEST(PointerRecorder, ScriptReplaysWhatTheGameSaw) {
 TEST(PointerRecorder, NotesGoInAsCommentsAtTheComingFrame) {
     ScriptedPointer finger;
     PointerRecorder recorder;
-    recorder.SetSource(&finger, Vec2(540, 960));
+    recorder.SetSource(&finger);
     recorder.Sample();
     recorder.Note("pressed Next");
     finger.Press(Vec2(10.25f, 20));
@@ -85,7 +86,7 @@ TEST(PointerRecorder, NotesGoInAsCommentsAtTheComingFrame) {
 TEST(PointerRecorder, PressesAndMenuChoicesAreCommandsAtTheComingFrame) {
     ScriptedPointer finger;
     PointerRecorder recorder;
-    recorder.SetSource(&finger, Vec2(540, 960));
+    recorder.SetSource(&finger);
     recorder.Sample();
     recorder.Press("Next");
     recorder.Pause();

@@ -17,6 +17,7 @@
 #include "desktop/sound_mixer.h"
 #include "game_types.h"
 #include "hazards/hazards.h"
+#include "hud/score_multiplier_image.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
@@ -71,8 +72,8 @@ size_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b)
     return size_t(m.first - a.begin());
 }
 
-// A runner with a pile of `items` on its head, the channels the director listens to, and the
-// stealer's hands.
+// A runner with a pile of `items` on its head, the channels the director listens to, the
+// stealer's hands and the HUD's multiplier pictures (all unlit).
 class SoundDirectorTest : public ::testing::Test {
   public:
     SoundDirectorTest() {
@@ -91,6 +92,15 @@ class SoundDirectorTest : public ::testing::Test {
         hands = &engine.CreateObject("Hands");
         hands->SetActive(false);
         hands->AddComponent<StealingHands>();
+        SceneObject& pictures = engine.CreateObject("Multipliers");
+        display = &pictures.AddComponent<ScoreMultiplierImage>();
+        Ref<SceneObject>* images[] = {&display->image1X, &display->image2X, &display->image3X,
+                                      &display->image4X, &display->image5X};
+        for (Ref<SceneObject>* image : images) {
+            SceneObject& o = engine.CreateObject("image", &pictures.transform());
+            o.SetActive(false);
+            *image = &o;
+        }
         script = &engine.CreateObject("script").AddComponent<AtFrame>();
         director = std::make_unique<SoundDirector>(engine, &mixer);
     }
@@ -117,6 +127,7 @@ class SoundDirectorTest : public ::testing::Test {
     PlayerController* runner = nullptr;
     SceneObject* stack = nullptr;
     SceneObject* hands = nullptr;
+    ScoreMultiplierImage* display = nullptr;
     AtFrame* script = nullptr;
     SoundBank bank{kRate};
     SoundMixer mixer{bank};
@@ -175,13 +186,31 @@ INSTANTIATE_TEST_SUITE_P(
                   SoundEffect::MouthOpen, 3},
         EventCase{"Chew", [](SoundDirectorTest& t) { t.ints["EaterMultiplier"]->Raise(2); },
                   SoundEffect::Chew, 2},
-        EventCase{"Multiplier", [](SoundDirectorTest& t) { t.ints["MultiplierImage"]->Raise(4); },
+        EventCase{"Multiplier", [](SoundDirectorTest& t) { t.display->MultiplierImage(4); },
                   SoundEffect::Multiplier, 4},
         EventCase{"LevelComplete", [](SoundDirectorTest& t) { t.voids["LevelComplete"]->Raise(); },
                   SoundEffect::LevelComplete, 0},
         EventCase{"LevelFailed", [](SoundDirectorTest& t) { t.voids["LevelFailed"]->Raise(); },
                   SoundEffect::LevelFailed, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bell follows the picture the player sees, not a channel: a raise that lights nothing
+// rings nothing, a picture lights and rings once, and each further picture rings its own pitch.
+TEST_F(SoundDirectorTest, TheMultiplierBellRingsWhenItsPictureLights) {
+    Run(10, 3, [this] { ints["MultiplierImage"]->Raise(2); });
+    EXPECT_TRUE(director->log().empty()) << "no picture lit, no bell";
+    Run(10, 14, [this] { display->MultiplierImage(1); });
+    Run(10, 25, [this] {
+        display->MultiplierImage(1);  // already lit
+        display->MultiplierImage(2);
+    });
+    ASSERT_EQ(director->log().size(), 2u);
+    EXPECT_EQ(director->log()[0].frame, 14u);
+    EXPECT_EQ(director->log()[0].value, 1);
+    EXPECT_EQ(director->log()[1].frame, 25u);
+    EXPECT_EQ(director->log()[1].value, 2);
+    EXPECT_FLOAT_EQ(director->log()[1].pitch, SoundDirector::MultiplierPitch(2));
+}
 
 TEST_F(SoundDirectorTest, ALevelEndsOnceHoweverOftenItIsAnnounced) {
     Run(20, 5, [this] {
@@ -280,10 +309,20 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
            &Note<std::string>);
     record(engine.assets().FindAs<IntEvent>("OpenEaterMouth"), "mouth-open", &Note<int>);
     record(engine.assets().FindAs<IntEvent>("EaterMultiplier"), "chew", &Note<int>);
-    record(engine.assets().FindAs<IntEvent>("MultiplierImage"), "multiplier", &Note<int>);
+    // The multiplier pictures light as each mouth opens (the HUD's binding), and the bell with
+    // them; the frames the pictures light are checked against that below.
+    record(engine.assets().FindAs<IntEvent>("OpenEaterMouth"), "multiplier", &Note<int>);
     record(engine.assets().FindAs<VoidEvent>("LevelComplete"), "level-complete", &Note<Void>);
 
     SoundDirector director(engine, nullptr);
+    ScoreMultiplierImage* display = nullptr;
+    for (const auto& o : engine.objects())
+        if (auto* d = o->GetComponent<ScoreMultiplierImage>()) display = d;
+    ASSERT_NE(display, nullptr) << "level 5 shows the multipliers";
+    const Ref<SceneObject>* pictures[] = {&display->image1X, &display->image2X, &display->image3X,
+                                          &display->image4X, &display->image5X};
+    std::set<uint64_t> lit;  // frames in which a picture lit up
+    std::set<const SceneObject*> seenLit;
     auto* runner = engine.Find("Player")->GetComponent<PlayerController>();
     auto* trigger = engine.Find("Player")->Find("Sensor")->GetComponent<CollectItem>();
     // Frames in which the pile lost items before the finish: fewer on the head than before
@@ -309,6 +348,10 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
         if (now < height + picked && !trigger->finishLineReached)
             losses.insert(engine.frameCount());
         height = now;
+        for (const Ref<SceneObject>* p : pictures)
+            if (const SceneObject* o = p->get();
+                o && o->activeInHierarchy() && seenLit.insert(o).second)
+                lit.insert(engine.frameCount());
     }
     ASSERT_TRUE(complete()) << "the built-in player finishes level 5";
     // The level ends once: later announcements of it make no sound.
@@ -332,6 +375,10 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     }
     EXPECT_EQ(heard, events);
     EXPECT_EQ(heardLosses, losses);
+    std::set<uint64_t> bells;
+    for (const SoundCue& cue : log)
+        if (cue.effect == SoundEffect::Multiplier) bells.insert(cue.frame);
+    EXPECT_EQ(bells, lit) << "the bell rings in the frame its picture lights";
     std::set<std::string> kinds;
     for (const SoundCue& cue : log) kinds.insert(std::string(EffectName(cue.effect)));
     // (The built-in player keeps its pile clear of the hazards here: knocking off is in the

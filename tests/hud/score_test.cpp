@@ -1,6 +1,7 @@
 // The score, the multiplier display, the floating texts and the level-complete panel.
 #include <gtest/gtest.h>
 
+#include "channels/pref_keys.h"
 #include "stack_loss/finale_rig.h"
 #include "support/case_name.h"
 
@@ -22,7 +23,7 @@ struct HudRig {
     explicit HudRig(std::optional<int> stored = std::nullopt) {
         RegisterGameTypes();
         if (stored) {
-            prefs.SetInt("score", *stored);
+            prefs.SetInt(prefkeys::kScore, *stored);
             prefs.Save();
         }
         SceneObject& multipliers = engine.CreateObject("Multipliers");
@@ -42,7 +43,7 @@ struct HudRig {
         score->scoreMultiplierImage = display;
         engine.Step(kDt);
     }
-    int Saved() const { return prefs.SavedCopy().GetInt("score", -1); }
+    int Saved() const { return prefs.SavedCopy().GetInt(prefkeys::kScore, -1); }
     // The label's largest scale over the next `seconds`.
     float PunchPeak(float seconds) {
         float biggest = 0;

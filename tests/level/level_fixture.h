@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "channels/listeners.h"
+#include "channels/pref_keys.h"
 #include "game_types.h"
 #include "level/level.h"
-#include "level/pref_keys.h"
 #include "platform/scene/scene.h"
 
 namespace gobble::testing {

@@ -1,5 +1,6 @@
-// How a shipped level begins: only a sideways drag starts the run, the hint says so until it
-// does, and a big drag at the start does not throw the runner off the track.
+// How a shipped level begins: only a sideways drag starts the run, the hint says how until it
+// does and again whenever the runner has coasted to a stop, and a big drag at the start does
+// not throw the runner off the track.
 #include <gtest/gtest.h>
 
 #include "platform/render/render.h"
@@ -19,7 +20,32 @@ TEST(LevelStart, APressHeldStillStartsNothingAndTheHintStays) {
     EXPECT_FALSE(level.runner->canMove);
     EXPECT_LT(level.runner->playerMain->transform().position().z, 0.01f);
     EXPECT_TRUE(Hint(level).activeInHierarchy());
-    EXPECT_NE(Hint(level).GetComponent<UiText>()->text.find("sideways"), std::string::npos);
+    EXPECT_EQ(Hint(level).GetComponent<UiText>()->text, "Hold and drag to steer");
+}
+
+// Lifting the finger lets the runner coast; once it has stopped the hint comes back, and the
+// next drag hides it again.
+TEST(LevelStart, TheHintComesBackOnceTheRunnerHasCoastedToAStop) {
+    ScriptedPointer finger;
+    ShippedLevel level(1, &finger);
+    finger.Press(Vec2(270, 300));
+    level.Play(1);
+    for (int i = 0; i < 60; ++i) {
+        finger.MoveTo(finger.state.position + Vec2(i < 30 ? 1.0f : -1.0f, 0));
+        level.Play(1);
+    }
+    ASSERT_TRUE(level.runner->canMove);
+    EXPECT_FALSE(Hint(level).activeInHierarchy());
+    finger.Release();
+    level.Play(20);
+    EXPECT_FALSE(Hint(level).activeInHierarchy()) << "still coasting";
+    level.Play(100);
+    EXPECT_TRUE(Hint(level).activeInHierarchy()) << "stopped";
+    finger.Press(Vec2(270, 300));
+    level.Play(2);
+    finger.MoveTo(Vec2(280, 300));
+    level.Play(20);
+    EXPECT_FALSE(Hint(level).activeInHierarchy()) << "running again";
 }
 
 TEST(LevelStart, ASidewaysDragStartsTheRunAndHidesTheHint) {

@@ -267,6 +267,35 @@ TEST(Finale, FedItemsHideOnceAtTheMouthsHeightBottomFirst) {
     EXPECT_EQ(rig.ShareSize(1) + rig.ShareSize(2) + rig.ShareSize(3), 40);
 }
 
+// A share sinks at least its own height: with a 200-item pile (126 items on mouth 5) every item
+// of every share is out of sight by the time the level completes, none left standing over its
+// eater; a short share still sinks the usual 8 units, on the usual timeline.
+TEST(Finale, EveryShareIsOutOfSightWhenTheLevelCompletes) {
+    FinaleRig rig;
+    std::vector<SceneObject*> pile = rig.FoodPile(200);
+    rig.StartFinale();
+    while (rig.finale->Times("Complete").empty() && rig.engine.time() - rig.finale->t0 < 12)
+        rig.Frame();
+    ASSERT_EQ(rig.ShareSize(5), 126);
+    ASSERT_EQ(rig.finale->Times("Complete").size(), 1u);
+    EXPECT_NEAR(rig.finale->Times("Complete")[0], 9.8, 0.05) << "the timing stays";
+    int shown = 0;
+    for (SceneObject* item : pile)
+        if (const SceneObject* shape = item->GetComponent<Collectible>()->activeCollectible.get())
+            shown += shape->activeSelf();
+    EXPECT_EQ(shown, 0) << "items still standing over the mouths";
+}
+
+TEST(Finale, AShortShareSinksEightUnits) {
+    FinaleRig rig;
+    rig.FoodPile(10);  // mouth 1 only: sent to its mouth at once, eaten from 1 s on
+    rig.StartFinale();
+    rig.Run(13.5f);
+    ASSERT_EQ(rig.finale->Times("Eat").size(), 1u);
+    const float mouthY = rig.mouths[0]->transform().position().y;
+    EXPECT_NEAR(rig.anchors[0]->transform().position().y, mouthY - 8.0f, 0.01f);
+}
+
 // ---- the finish line and the level flow ----
 
 TEST(Finale, FinishLineFeedsThePileAndTheLevelCompletesOnce) {

@@ -102,7 +102,7 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
             Report(loc / "name", "a name must be non-empty, without '/', and not '.' or '..'");
     }
     SceneObject& o = engine_.CreateObject(name, parent);
-    ApplyObjectKeys(o, entry, loc, false, "");
+    ApplyObjectKeys(o, entry, loc, false);
     if (auto c = entry.find("components"); c != entry.end()) {
         if (!c->is_array()) {
             Report(loc / "components", Expected("an array of components", *c));
@@ -124,40 +124,22 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
     return &o;
 }
 
-// A merged part's mesh: the MeshRenderer fields, read straight into `mesh`.
-void SceneBuilder::ReadPartMesh(MeshRenderer& mesh, const Json& m, const Loc& loc) {
+// A merged part's mesh: the fields of `type` (MeshRenderer), read straight into `mesh`.
+void SceneBuilder::ReadPartMesh(MeshRenderer& mesh, const TypeDescriptor& type, const Json& m,
+                                const Loc& loc) {
     if (!m.is_object()) {
         Report(loc, Expected("an object of field names to values", m));
         return;
     }
-    std::string why;
     for (auto it = m.begin(); it != m.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = it.value();
-        bool ok = true;
-        if (key == "shape") {
-            ok = v.is_string();
-            if (ok)
-                mesh.shape = v.get<std::string>();
-            else
-                why = Expected("a string", v);
-        } else if (key == "size") {
-            ok = ReadVec3(v, mesh.size, why);
-        } else if (key == "offset") {
-            ok = ReadVec3(v, mesh.offset, why);
-        } else if (key == "color") {
-            ok = ReadColor(v, mesh.color, why);
-        } else if (key == "castShadows" || key == "receiveShadows") {
-            ok = v.is_boolean();
-            if (ok)
-                (key == "castShadows" ? mesh.castShadows : mesh.receiveShadows) = v.get<bool>();
-            else
-                why = Expected("a boolean", v);
-        } else {
-            Report(loc / key, "unknown field '" + key + "' of a merged mesh part");
+        const FieldInfo* f = type.FindField(it.key());
+        if (!f) {
+            Report(loc / it.key(), "unknown field '" + it.key() + "' of a merged mesh part");
             continue;
         }
-        if (!ok) Report(loc / key, why);
+        std::string why;
+        if (!ReadValue(f->kind, it.value(), f->address(mesh), why, Limits{f->min, f->max}))
+            Report(loc / it.key(), why);
     }
 }
 
@@ -209,7 +191,7 @@ void SceneBuilder::MergeChildren(SceneObject& o, const Json& children, const Loc
         }
         if (auto m = child.find("mesh"); m != child.end()) {
             MeshRenderer read;
-            ReadPartMesh(read, *m, at / "mesh");
+            ReadPartMesh(read, *type, *m, at / "mesh");
             if (!target) {
                 target = static_cast<MeshRenderer*>(AddComponent(o, *type, loc));
                 if (!target) return;
@@ -291,7 +273,7 @@ void SceneBuilder::ApplyOverrides(SceneObject& o, const Json& ov, const Loc& loc
         else
             o.SetName(n->get<std::string>());
     }
-    ApplyObjectKeys(o, ov, loc, true, prefab);
+    ApplyObjectKeys(o, ov, loc, true);
     if (auto c = ov.find("components"); c != ov.end()) {
         if (!c->is_object()) {
             Report(loc / "components", Expected("an object of component types to fields, "
@@ -343,7 +325,7 @@ void SceneBuilder::ApplyOverrides(SceneObject& o, const Json& ov, const Loc& loc
 // The keys a plain object and an override share: tag, layer, active, transform and the three
 // built-in component sections.
 void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc,
-                                   bool isOverride, const std::string& prefab) {
+                                   bool isOverride) {
     if (auto t = entry.find("tag"); t != entry.end()) {
         if (!t->is_string() || t->get<std::string>().empty())
             Report(loc / "tag", "expected a non-empty tag string");
@@ -375,7 +357,6 @@ void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc&
         else
             o.SetActive(a->get<bool>());
     }
-    (void)prefab;
 }
 
 void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t, const Loc& loc) {
@@ -507,30 +488,14 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
     bool ok = true;
     switch (f.kind) {
         case ValueKind::Bool:
-            ok = ReadBool(v, *static_cast<bool*>(at), why);
-            break;
         case ValueKind::Int:
-            ok = ReadInt(
-                v, *static_cast<int*>(at), why,
-                Limits{std::max(f.min, double(INT32_MIN)), std::min(f.max, double(INT32_MAX))});
-            break;
         case ValueKind::Float:
-            ok = ReadFloat(v, *static_cast<float*>(at), why, Limits{f.min, f.max});
-            break;
         case ValueKind::String:
-            ok = ReadString(v, *static_cast<std::string*>(at), why);
-            break;
         case ValueKind::Vec2:
-            ok = ReadVec2(v, *static_cast<Vec2*>(at), why, Limits{f.min, f.max});
-            break;
         case ValueKind::Vec3:
-            ok = ReadVec3(v, *static_cast<Vec3*>(at), why, Limits{f.min, f.max});
-            break;
         case ValueKind::Color:
-            ok = ReadColor(v, *static_cast<Color*>(at), why);
-            break;
         case ValueKind::Ease:
-            ok = ReadEase(v, *static_cast<Ease*>(at), why);
+            ok = ReadValue(f.kind, v, at, why, Limits{f.min, f.max});
             break;
         case ValueKind::Asset:
             SetAsset(c, f, v, loc);

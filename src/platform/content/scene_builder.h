@@ -82,12 +82,12 @@ class SceneBuilder {
     SceneObject* BuildInstance(const Json& entry, const Loc& loc, Transform* parent);
     void ApplyOverrides(SceneObject& o, const Json& overrides, const Loc& loc,
                         const std::string& prefab);
-    void ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc, bool isOverride,
-                         const std::string& prefab);
+    void ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc, bool isOverride);
     void ApplyTransform(SceneObject& o, const Json& t, const Loc& loc);
     // The children of an object marked "merge": parts of its mesh, not scene objects.
     void MergeChildren(SceneObject& o, const Json& children, const Loc& loc, const Mat4& above);
-    void ReadPartMesh(MeshRenderer& mesh, const Json& m, const Loc& loc);
+    void ReadPartMesh(MeshRenderer& mesh, const TypeDescriptor& type, const Json& m,
+                      const Loc& loc);
     void ApplyLayer(SceneObject& o, const Json& v, const Loc& loc);
     void BuildComponent(SceneObject& o, const Json& entry, const Loc& loc);
     Component* AddComponent(SceneObject& o, const TypeDescriptor& type, const Loc& loc);

@@ -1,4 +1,7 @@
+#include <type_traits>
 #include <typeindex>
+#include <utility>
+#include <variant>
 
 #include "platform/content/json_values.h"
 #include "platform/content/scene_builder.h"
@@ -8,6 +11,29 @@
 // component references by path, and the bindings of response lists (target, operation and a
 // stored value), then the required fields that are still unset.
 namespace gobble::content {
+
+namespace {
+
+// The kind of value that alternative I of a binding's stored value holds (the first holds none).
+template <size_t I>
+constexpr ValueKind StoredKind() {
+    using T = std::variant_alternative_t<I, StoredArg>;
+    return std::is_same_v<T, std::monostate> ? ValueKind::None : KindOf<T>();
+}
+
+// Gives `stored` the empty value of `kind`, if a binding can store a value of that kind.
+bool EmplaceStored(StoredArg& stored, ValueKind kind) {
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        return ((StoredKind<I>() == kind && (stored.emplace<I>(), true)) || ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<StoredArg>>());
+}
+
+void* AddressOf(StoredArg& stored) {
+    return std::visit([](auto& v) -> void* { return &v; }, stored);
+}
+
+}  // namespace
 
 void SceneBuilder::Defer(PendingRef ref) {
     auto key = std::make_pair(ref.component, ref.field);
@@ -241,67 +267,23 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
         auto value = b.find("value");
         if (value != b.end()) {
             Loc vloc = loc / "value";
-            std::string why;
-            bool ok = true;
             binding.useStored = true;
-            switch (op->arg) {
-                case ValueKind::None:
-                    Report(vloc, opText + " takes no value");
-                    ok = false;
-                    break;
-                case ValueKind::Bool: {
-                    bool x;
-                    if ((ok = ReadBool(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::Int: {
-                    int n;
-                    if ((ok = ReadInt(*value, n, why))) binding.stored = n;
-                    break;
-                }
-                case ValueKind::Float: {
-                    float x;
-                    if ((ok = ReadFloat(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::String: {
-                    std::string x;
-                    if ((ok = ReadString(*value, x, why))) binding.stored = std::move(x);
-                    break;
-                }
-                case ValueKind::Vec2: {
-                    Vec2 x;
-                    if ((ok = ReadVec2(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::Vec3: {
-                    Vec3 x;
-                    if ((ok = ReadVec3(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::Object:
-                case ValueKind::Transform: {
-                    bool skip = false;
-                    SceneObject* so = LookupPathValue(*value, *p.base, vloc, skip);
-                    if (skip) record.unchecked.insert(p.field->name);
-                    if (!so) continue;
-                    binding.stored = Ref<SceneObject>(so);
-                    break;
-                }
-                case ValueKind::Color:
-                case ValueKind::Ease:
-                case ValueKind::Component:
-                case ValueKind::Asset:
-                case ValueKind::ObjectList:
-                case ValueKind::Response:
-                case ValueKind::Data:
-                case ValueKind::Other:
-                    Report(vloc, opText + " takes a value that a binding cannot store");
-                    ok = false;
-                    break;
+            if (op->arg == ValueKind::None) {
+                Report(vloc, opText + " takes no value");
+                continue;
             }
-            if (!ok) {
-                if (!why.empty()) Report(vloc, opText + " takes " + ToString(op->arg) + ": " + why);
+            if (op->arg == ValueKind::Object || op->arg == ValueKind::Transform) {
+                bool skip = false;
+                SceneObject* so = LookupPathValue(*value, *p.base, vloc, skip);
+                if (skip) record.unchecked.insert(p.field->name);
+                if (!so) continue;
+                binding.stored = Ref<SceneObject>(so);
+            } else if (!EmplaceStored(binding.stored, op->arg)) {
+                Report(vloc, opText + " takes a value that a binding cannot store");
+                continue;
+            } else if (std::string why;
+                       !ReadValue(op->arg, *value, AddressOf(binding.stored), why)) {
+                Report(vloc, opText + " takes " + ToString(op->arg) + ": " + why);
                 continue;
             }
         } else if (op->arg != ValueKind::None && p.channel && op->argType != p.channel->payload) {

@@ -1,12 +1,17 @@
 #include "platform/physics/physics.h"
 
+#include <string_view>
+
 #include "platform/scene/engine.h"
 
 namespace gobble {
 
+// Read at every physics tick for every volume: compared as views, so that a name of another
+// length is told apart by its length alone.
 ColliderShape Collider::shapeKind() const {
-    if (shape == "sphere") return ColliderShape::Sphere;
-    if (shape == "capsule") return ColliderShape::Capsule;
+    using namespace std::string_view_literals;
+    if (shape == "sphere"sv) return ColliderShape::Sphere;
+    if (shape == "capsule"sv) return ColliderShape::Capsule;
     return ColliderShape::Box;
 }
 
@@ -109,9 +114,24 @@ void RigidBody::Describe(TypeInfo<RigidBody>& t) {
     t.Field("angularVelocity", &RigidBody::angularVelocity_);
 }
 
+void TriggerGroup::OnEnable() {
+    engine().GetSubsystem<PhysicsWorld>().Add(*this);
+}
+
+void TriggerGroup::OnDisable() {
+    if (auto* world = engine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
+}
+
+void TriggerGroup::OnDestroy() {
+    OnDisable();
+}
+
+void TriggerGroup::Describe(TypeInfo<TriggerGroup>&) {}
+
 void RegisterPhysicsTypes(Registry& r) {
     r.Register<Collider>("Collider");
     r.Register<RigidBody>("RigidBody");
+    r.Register<TriggerGroup>("TriggerGroup");
 }
 
 }  // namespace gobble

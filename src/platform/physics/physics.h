@@ -9,6 +9,7 @@
 namespace gobble {
 
 struct PhysicsEntry;
+struct TriggerGroupEntry;
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
@@ -93,6 +94,27 @@ class RigidBody : public Component {
     Vec3 pendingForce_{0, 0, 0};          // world-space force for the next tick
     Vec3 pendingTorque_{0, 0, 0};         // world-space torque for the next tick
     Vec3 pendingTorqueImpulse_{0, 0, 0};  // applied when the body is next simulated
+};
+
+// On an object whose children carry trigger volumes that move together, such as a pile on the
+// head of whoever carries it: the simulation finds what meets them through one box around them
+// all, and tests the children one by one only against what is inside that box. A moving crowd
+// of triggers then costs the broad phase one entry instead of one per child. What is reported
+// is what the children would report on their own, except that the children of one group never
+// meet each other (they are one thing, as a body and the colliders below it are). Only direct
+// children whose volume is a trigger and that have no dynamic body are grouped; the others are
+// simulated on their own as usual.
+class TriggerGroup : public Component {
+  public:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    static void Describe(TypeInfo<TriggerGroup>& t);
+
+  private:
+    friend class PhysicsWorld;
+    TriggerGroupEntry* entry_ = nullptr;
 };
 
 void RegisterPhysicsTypes(Registry& r);

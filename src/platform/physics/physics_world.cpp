@@ -99,6 +99,26 @@ struct PhysicsEntry {
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
     Vec3 lastVelocity{0, 0, 0}, lastAngular{0, 0, 0};
+
+    // A trigger carried by a group's one broad-phase entry instead of its own: its bounds as of
+    // this tick, and the place it takes in the order of pairs (the broad phase's proxy number
+    // it has or would have had).
+    TriggerGroupEntry* group = nullptr;
+    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
+    int uid = 0;
+};
+
+// A trigger group as the simulation holds it: one kinematic box around its members' volumes,
+// put in the broad phase while it has members.
+struct TriggerGroupEntry {
+    TriggerGroup* component = nullptr;
+    const Transform* transform = nullptr;
+    PhysicsWorld::Impl* world = nullptr;
+    std::unique_ptr<btBoxShape> shape;
+    std::unique_ptr<btRigidBody> bt;
+    std::vector<PhysicsEntry*> members;
+    bool inWorld = false;
+    int layers = 0, collides = 0;  // the members' layer bits and what those layers meet
 };
 
 namespace {
@@ -169,10 +189,30 @@ class SceneWorld : public btDiscreteDynamicsWorld {
         m_collisionObjects.clear();
         m_nonStaticRigidBodies.clear();
     }
+
+    // The velocity of a kinematic body is what it pushes dynamic bodies with; a trigger pushes
+    // nothing, so its velocity is not worked out.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (body && body->isKinematicObject() && body->hasContactResponse() &&
+                body->getActivationState() != ISLAND_SLEEPING)
+                body->saveKinematicState(timeStep);
+        }
+    }
 };
 
+// The user index tells a group's box from a simulated body's.
+constexpr int kGroupBox = 1;
+
 PhysicsEntry* EntryOf(const btCollisionObject* o) {
-    return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
+    return o && o->getUserIndex() != kGroupBox ? static_cast<PhysicsEntry*>(o->getUserPointer())
+                                               : nullptr;
+}
+TriggerGroupEntry* GroupOf(const btCollisionObject* o) {
+    return o && o->getUserIndex() == kGroupBox
+               ? static_cast<TriggerGroupEntry*>(o->getUserPointer())
+               : nullptr;
 }
 
 // Whether a pair can ever produce anything: a trigger report (a trigger against another
@@ -199,9 +239,25 @@ struct PairFilter : btOverlapFilterCallback {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
             !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
-        const PhysicsEntry* a = EntryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-        const PhysicsEntry* b = EntryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-        if (!a || !b || !PairMatters(*a, *b)) return false;
+        const auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        const TriggerGroupEntry* g0 = GroupOf(o0);
+        const TriggerGroupEntry* g1 = GroupOf(o1);
+        if (g0 || g1) {
+            // A group's box meets what any of its members could meet; each member is tested
+            // when the box overlaps. A body never meets the triggers on objects below it.
+            if (g0 && g1) return g0 != g1;
+            const TriggerGroupEntry& g = g0 ? *g0 : *g1;
+            const PhysicsEntry* other = EntryOf(g0 ? o1 : o0);
+            if (!other || !other->collider) return false;
+            if (other->body && (g.transform == &other->object->transform() ||
+                                g.transform->IsChildOf(other->object->transform())))
+                return false;
+        } else {
+            const PhysicsEntry* a = EntryOf(o0);
+            const PhysicsEntry* b = EntryOf(o1);
+            if (!a || !b || !PairMatters(*a, *b)) return false;
+        }
         if (cache && cache->getNumOverlappingPairs() >= PhysicsWorld::kMaxPairs) {
             refused = true;
             return false;
@@ -222,6 +278,18 @@ struct TriggerEvent {
     Pair pair;
     bool enter;
 };
+
+// A member of a trigger group meeting another volume inside the group's box: the narrow phase
+// that the pair would have had in the broad phase of its own, kept while their bounds overlap.
+struct SubPair {
+    PhysicsEntry* member = nullptr;
+    const btCollisionObject* other = nullptr;
+    btCollisionAlgorithm* algorithm = nullptr;
+    uint64_t tick = 0;  // the last tick the bounds overlapped
+};
+
+void GroupAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info);
 
 }  // namespace
 
@@ -244,6 +312,10 @@ struct PhysicsWorld::Impl {
     uint64_t ticks = 0;
     bool ticking = false;
 
+    std::vector<std::unique_ptr<TriggerGroupEntry>> groups;
+    std::vector<SubPair> subPairs;
+    uint64_t narrowTick = 0;  // counts the narrow phases, to find sub-pairs no longer met
+
     std::vector<Pair> previous, current;  // touching trigger pairs, sorted
     std::vector<TriggerEvent> events;
     std::vector<Handle> receivers;
@@ -258,6 +330,7 @@ struct PhysicsWorld::Impl {
         world = std::make_unique<SceneWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                              config.get());
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher->setNearCallback(GroupAwareNearCallback);
         filter.cache = broadphase->getOverlappingPairCache();
         broadphase->m_deferedcollide = true;
         world->setGravity(ToBt(settings.gravity));
@@ -269,6 +342,14 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        FreeSubPairs([](const SubPair&) { return true; });
+        for (auto& g : groups) {
+            if (g->inWorld) world->removeRigidBody(g->bt.get());
+            g->inWorld = false;
+            if (g->component) g->component->entry_ = nullptr;
+            for (PhysicsEntry* m : g->members) m->group = nullptr;
+        }
+        groups.clear();
         for (PhysicsEntry* e : entries) {
             if (e->collider) e->collider->entry_ = nullptr;
             if (e->body) e->body->entry_ = nullptr;
@@ -279,6 +360,8 @@ struct PhysicsWorld::Impl {
     }
 
     void DeleteBullet(PhysicsEntry& e) {
+        if (e.group) DropMember(e);
+        ForgetSubPairsOf(e.bt);
         if (e.inWorld) world->removeRigidBody(e.bt);
         e.inWorld = false;
         delete e.bt;
@@ -327,6 +410,8 @@ struct PhysicsWorld::Impl {
     void Unload() {
         accumulator = 0;
         previous.clear();
+        FreeSubPairs([](const SubPair&) { return true; });
+        for (auto& g : groups) g->inWorld = false;
         world->RemoveEverything(*broadphase);
         for (PhysicsEntry* e : entries) e->inWorld = false;
         unloading = true;
@@ -388,6 +473,7 @@ struct PhysicsWorld::Impl {
     // and puts it in the world. Pairs already touching stay known, so nothing is reported for
     // a body that merely changed its settings.
     void Configure(PhysicsEntry& e) {
+        ForgetSubPairsOf(e.bt);
         if (e.inWorld) world->removeRigidBody(e.bt);
         e.inWorld = false;
 
@@ -471,8 +557,180 @@ struct PhysicsWorld::Impl {
             b.setAngularVelocity(btVector3(0, 0, 0));
             b.forceActivationState(DISABLE_DEACTIVATION);
         }
-        world->addRigidBody(&b, int(1u << e.layer), int(settings.collides[size_t(e.layer)]));
+        if (e.group) {
+            // Carried by its group's box; it takes the place in the order of pairs that a
+            // fresh proxy of its own would take.
+            e.uid = ++broadphase->m_gid;
+            return;
+        }
+        AddToWorld(e);
+    }
+
+    void AddToWorld(PhysicsEntry& e) {
+        world->addRigidBody(e.bt, int(1u << e.layer), int(settings.collides[size_t(e.layer)]));
         e.inWorld = true;
+    }
+
+    // ---- trigger groups ----
+
+    TriggerGroupEntry* WantedGroup(const PhysicsEntry& e) const {
+        if (groups.empty() || !e.collider || !e.trigger || e.dynamic) return nullptr;
+        const Transform* parent = e.object->transform().parent();
+        if (!parent) return nullptr;
+        for (const auto& g : groups)
+            if (g->transform == parent && g->component) return g.get();
+        return nullptr;
+    }
+
+    void Join(PhysicsEntry& e, TriggerGroupEntry& g) {
+        ForgetSubPairsOf(e.bt);
+        if (e.inWorld) {
+            e.uid = e.bt->getBroadphaseHandle()->m_uniqueId;
+            world->removeRigidBody(e.bt);
+            e.inWorld = false;
+        } else {
+            e.uid = ++broadphase->m_gid;
+        }
+        e.group = &g;
+        g.members.push_back(&e);
+    }
+
+    // Out of its group, not yet back in the world.
+    void DropMember(PhysicsEntry& e) {
+        ForgetSubPairsOf(e.bt);
+        std::vector<PhysicsEntry*>& m = e.group->members;
+        m.erase(std::find(m.begin(), m.end(), &e));
+        e.group = nullptr;
+    }
+
+    void Leave(PhysicsEntry& e) {
+        DropMember(e);
+        if (!unloading) AddToWorld(e);  // while the scene goes, nothing comes back
+    }
+
+    // After the poses are synchronised: each group's box around its members' bounds (widened
+    // by the contact threshold, as the world widens every volume's), in the world while it has
+    // members.
+    void UpdateGroups() {
+        for (auto& gp : groups) {
+            TriggerGroupEntry& g = *gp;
+            int layers = 0, collides = 0;
+            btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+            const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
+                                gContactBreakingThreshold);
+            for (PhysicsEntry* m : g.members) {
+                m->shape->getAabb(m->bt->getWorldTransform(), m->aabbMin, m->aabbMax);
+                m->aabbMin -= pad;
+                m->aabbMax += pad;
+                lo.setMin(m->aabbMin);
+                hi.setMax(m->aabbMax);
+                layers |= int(1u << m->layer);
+                collides |= int(settings.collides[size_t(m->layer)]);
+            }
+            if (g.members.empty() || layers != g.layers || collides != g.collides) {
+                if (g.inWorld) world->removeRigidBody(g.bt.get());
+                g.inWorld = false;
+            }
+            g.layers = layers;
+            g.collides = collides;
+            if (g.members.empty()) continue;
+            btTransform pose;
+            pose.setIdentity();
+            pose.setOrigin((lo + hi) * 0.5f);
+            g.shape->setImplicitShapeDimensions((hi - lo) * 0.5f);
+            g.bt->setWorldTransform(pose);
+            g.bt->setInterpolationWorldTransform(pose);
+            if (!g.inWorld) {
+                world->addRigidBody(g.bt.get(), layers, collides);
+                g.inWorld = true;
+            }
+        }
+    }
+
+    static bool Overlap(const btVector3& min0, const btVector3& max0, const btVector3& min1,
+                        const btVector3& max1) {
+        return TestAabbAgainstAabb2(min0, max0, min1, max1);
+    }
+
+    // A member of a group and a volume inside the group's box: the narrow phase of the pair,
+    // run at the moment the world runs every other pair's.
+    void MeetMember(PhysicsEntry& m, const btCollisionObject& other, const PhysicsEntry& o,
+                    int otherGroup, int otherMask, const btVector3& otherMin,
+                    const btVector3& otherMax, int otherUid, const btDispatcherInfo& info) {
+        if (!Overlap(m.aabbMin, m.aabbMax, otherMin, otherMax)) return;
+        if (!(int(1u << m.layer) & otherMask) ||
+            !(otherGroup & int(settings.collides[size_t(m.layer)])))
+            return;
+        if (!PairMatters(m, o)) return;
+        SubPair* sp = nullptr;
+        for (SubPair& p : subPairs)
+            if (p.member == &m && p.other == &other) sp = &p;
+        if (!sp) {
+            if (TrackedPairs() >= PhysicsWorld::kMaxPairs) {
+                filter.refused = true;
+                return;
+            }
+            subPairs.push_back({&m, &other, nullptr, 0});
+            sp = &subPairs.back();
+        }
+        sp->tick = narrowTick;
+        // The lower proxy number first, as the broad phase orders its pairs.
+        const btCollisionObject* o0 = m.bt;
+        const btCollisionObject* o1 = &other;
+        if (m.uid > otherUid) std::swap(o0, o1);
+        if (!dispatcher->needsCollision(o0, o1)) return;
+        btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(),
+                                    -1, -1);
+        btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(),
+                                    -1, -1);
+        if (!sp->algorithm)
+            sp->algorithm =
+                dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        if (!sp->algorithm) return;
+        btManifoldResult result(&w0, &w1);
+        sp->algorithm->processCollision(&w0, &w1, info, &result);
+    }
+
+    void MeetGroup(TriggerGroupEntry& g, const btCollisionObject& other,
+                   const btDispatcherInfo& info) {
+        if (TriggerGroupEntry* h = GroupOf(&other)) {
+            for (PhysicsEntry* b : h->members)
+                for (PhysicsEntry* a : g.members)
+                    MeetMember(*a, *b->bt, *b, int(1u << b->layer),
+                               int(settings.collides[size_t(b->layer)]), b->aabbMin, b->aabbMax,
+                               b->uid, info);
+            return;
+        }
+        const PhysicsEntry* o = EntryOf(&other);
+        const btBroadphaseProxy* proxy = other.getBroadphaseHandle();
+        if (!o || !proxy) return;
+        for (PhysicsEntry* m : g.members)
+            MeetMember(*m, other, *o, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask,
+                       proxy->m_aabbMin, proxy->m_aabbMax, proxy->m_uniqueId, info);
+    }
+
+    template <class Which>
+    void FreeSubPairs(Which which) {
+        std::erase_if(subPairs, [&](SubPair& p) {
+            if (!which(p)) return false;
+            if (p.algorithm) {
+                p.algorithm->~btCollisionAlgorithm();
+                dispatcher->freeCollisionAlgorithm(p.algorithm);
+            }
+            return true;
+        });
+    }
+
+    // A body leaving the world or going away ends its pairs with group members, as leaving the
+    // broad phase ends its other pairs.
+    void ForgetSubPairsOf(const btCollisionObject* o) {
+        if (subPairs.empty() || !o) return;
+        FreeSubPairs([o](const SubPair& p) { return p.member->bt == o || p.other == o; });
+    }
+
+    int TrackedPairs() const {
+        return broadphase->getOverlappingPairCache()->getNumOverlappingPairs() +
+               int(subPairs.size());
     }
 
     bool ConfigChanged(const PhysicsEntry& e) const {
@@ -499,6 +757,10 @@ struct PhysicsWorld::Impl {
             PhysicsEntry& e = *ep;
             if (ConfigChanged(e)) {
                 Configure(e);
+            }
+            if (TriggerGroupEntry* g = WantedGroup(e); g != e.group) {
+                if (e.group) Leave(e);
+                if (g) Join(e, *g);
             }
             Transform& t = e.object->transform();
             bool moved = false;
@@ -689,7 +951,13 @@ struct PhysicsWorld::Impl {
         ticking = true;
         Compact();
         SyncBefore();
+        UpdateGroups();
+        ++narrowTick;
         world->stepSimulation(PhysicsWorld::kFixedTick, 0, PhysicsWorld::kFixedTick);
+        if (!subPairs.empty()) {
+            const uint64_t now = narrowTick;
+            FreeSubPairs([now](const SubPair& p) { return p.tick != now; });
+        }
         broadphase->ChooseForNextTick(int(entries.size()));
         ++ticks;
         SyncAfter();
@@ -705,6 +973,25 @@ struct PhysicsWorld::Impl {
         ticking = false;
     }
 };
+
+namespace {
+
+void GroupAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    TriggerGroupEntry* g0 = GroupOf(o0);
+    TriggerGroupEntry* g1 = GroupOf(o1);
+    if (!g0 && !g1) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    } else if (g0) {
+        g0->world->MeetGroup(*g0, *o1, info);
+    } else {
+        g1->world->MeetGroup(*g1, *o0, info);
+    }
+}
+
+}  // namespace
 
 // ---- PhysicsWorld ----
 
@@ -758,7 +1045,42 @@ int PhysicsWorld::touchingTriggerPairs() const {
 }
 
 int PhysicsWorld::trackedPairs() const {
-    return impl_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
+    return impl_->TrackedPairs();
+}
+
+int PhysicsWorld::broadphaseEntries() const {
+    return impl_->world->getNumCollisionObjects();
+}
+
+void PhysicsWorld::Add(TriggerGroup& g) {
+    if (g.entry_) return;
+    Impl& w = *impl_;
+    auto entry = std::make_unique<TriggerGroupEntry>();
+    entry->component = &g;
+    entry->transform = &g.transform();
+    entry->world = impl_.get();
+    entry->shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    entry->shape->setMargin(0);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, entry->shape.get());
+    entry->bt = std::make_unique<btRigidBody>(info);
+    entry->bt->setUserPointer(entry.get());
+    entry->bt->setUserIndex(kGroupBox);
+    entry->bt->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    entry->bt->forceActivationState(DISABLE_DEACTIVATION);
+    g.entry_ = entry.get();
+    w.groups.push_back(std::move(entry));
+    // The children join at the next tick.
+}
+
+void PhysicsWorld::Remove(TriggerGroup& g) {
+    TriggerGroupEntry* entry = g.entry_;
+    if (!entry) return;
+    Impl& w = *impl_;
+    g.entry_ = nullptr;
+    while (!entry->members.empty()) w.Leave(*entry->members.back());
+    if (entry->inWorld) w.world->removeRigidBody(entry->bt.get());
+    std::erase_if(w.groups, [entry](const auto& p) { return p.get() == entry; });
 }
 
 void PhysicsWorld::Add(Collider& c) {

@@ -13,6 +13,7 @@ namespace gobble {
 
 class Collider;
 class RigidBody;
+class TriggerGroup;
 
 class PhysicsWorld : public Subsystem {
   public:
@@ -44,12 +45,15 @@ class PhysicsWorld : public Subsystem {
     int bodyCount() const;  // registered colliders and rigid bodies, one per simulated body
     int touchingTriggerPairs() const;  // pairs overlapping a trigger as of the last tick
     int trackedPairs() const;          // overlapping pairs the simulation keeps, kMaxPairs at most
+    int broadphaseEntries() const;     // volumes the broad phase holds (a trigger group is one)
 
     // Called by the components when they become enabled or disabled.
     void Add(Collider& c);
     void Remove(Collider& c);
     void Add(RigidBody& b);
     void Remove(RigidBody& b);
+    void Add(TriggerGroup& g);
+    void Remove(TriggerGroup& g);
     // A rigid body's settings changed (kinematic flag, mass, gravity...): applied now.
     void Reconfigure(RigidBody& b);
     // Inverse world inertia times `torque`, for a simulated dynamic body.

@@ -10,6 +10,7 @@
 #include "platform/math.h"
 #include "platform/render/animation_clip.h"
 #include "platform/render/draw_slot.h"
+#include "platform/render/drawn_pose.h"
 #include "platform/render/morph.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
@@ -47,6 +48,7 @@ class MeshRenderer : public Component {
     void OnEnable() final;
     void OnDisable() final;
     DrawSlot drawSlot;
+    DrawnPose drawnPose;  // before the last step, for drawing between steps
 
     static void Describe(TypeInfo<MeshRenderer>& t);
 };
@@ -120,6 +122,7 @@ class Camera : public Component {
     void OnEnable() final;  // joins and leaves the DrawRegistry, as MeshRenderer does
     void OnDisable() final;
     DrawSlot drawSlot;
+    DrawnPose drawnPose;  // before the last step, for drawing between steps
     static void Describe(TypeInfo<Camera>& t);
 };
 

@@ -70,8 +70,8 @@ void Engine::Step(float dt) {
     //    entered and left) are known before the per-frame steps react to them.
     const uint64_t beforeContacts = created_;
     for (Subsystem* s : physicsStages_) s->Step(dt);
-    // Components the contact callbacks created (an item just placed on the pile) start now, so
-    // they take their start-up state before this frame's per-frame steps move anything.
+    // Components the contact callbacks created (those a trigger adds to what it touched) start
+    // now, so they take their start-up state before this frame's per-frame steps move anything.
     StartPending(beforeContacts);
 
     // 4. Per-frame steps in creation order. Components added during the pass wait for the next

@@ -1,6 +1,5 @@
 // The content loader driven through the game's channel kinds: scenes that bind listeners to
-// channels, raise them and replace each other. (Loader cases that need no game kind belong in
-// tests/platform/, which builds against the engine layer alone.)
+// channels, raise them and replace each other.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -533,6 +532,11 @@ std::vector<BadCase> BadCases() {
                         R"({"target": "/S", "operation": "IncreaseScoreBy", "value": "ten"})")}},
          "/fields/response/0/value: operation 'IncreaseScoreBy' of CtScorer takes an integer: "
          "expected an integer, found a string"},
+        {"stored number larger than scene data holds",
+         {{"scenes/a.json",
+           WithListener("VoidListener", "Started",
+                        R"({"target": "/S", "operation": "IncreaseScoreBy", "value": 2000000})")}},
+         "takes an integer: number out of range -1e+06 to 1e+06"},
         {"stored value for an operation without argument",
          {{"scenes/a.json", WithListener("VoidListener", "Started",
                                          R"({"target": "/S", "operation": "Reset", "value": 1})")}},
