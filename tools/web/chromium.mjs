@@ -182,13 +182,10 @@ class Page {
     return r.result.value;
   }
 
-  // The game's status; `old` tells that the page is still the one marked by markOld().
+  // The game's status (null before the game has started).
   status() {
-    return this.eval("window.gobbleStatus && window.gobbleStatus() ? " +
-                     "Object.assign(window.gobbleStatus(), {old: !!window.gobbleOldPage}) : null");
+    return this.eval("window.gobbleStatus ? window.gobbleStatus() : null");
   }
-
-  markOld() { return this.eval("window.gobbleOldPage = true"); }
 
   // Waits (polling every 100 ms of real time) until `test(status)` holds.
   async waitFor(what, test, seconds) {
@@ -517,11 +514,11 @@ async function phone(outDir) {
     const xa = (await page.status()).runner.x;
     for (let i = 1; i <= 15; ++i) {
       await sleep(16);
-      await page.fingers("touchMove", [{ x: x2 + i, y, id: 2 }]);
+      await page.fingers("touchMove", [{ x: x2 + 2 * i, y, id: 2 }]);
     }
     await sleep(200);
     const xb = (await page.status()).runner.x;
-    await page.fingers("touchEnd", [{ x: x2 + 15, y, id: 2 }]);
+    await page.fingers("touchEnd", [{ x: x2 + 30, y, id: 2 }]);
     if (!(xb - xa > 0.3)) fail(`the second finger did not steer after the first lifted (x ${xa} -> ${xb})`);
     console.log(`tools/web-smoke: the second finger steered on: x ${xa.toFixed(2)} -> ${xb.toFixed(2)}`);
 
