@@ -164,6 +164,58 @@ TEST_F(SimulateTest, ScriptCommandsPressHudButtonsAndBeginTheLevelAgain) {
     }
 }
 
+// A recording's header says how it was played: what the command line leaves out is taken from
+// it, and said; what the command line gives wins.
+TEST_F(SimulateTest, ARecordingsHeaderFillsWhatTheCommandLineLeavesOut) {
+    const fs::path input = dir / "rec.txt";
+    std::ofstream(input) << "# gobble recording\n# scene: 2\n# seed: 7\n# frame time: 0.02\n"
+                            "# frames: 300\n1 down 270 300\n200 move 300 300\n";
+    const std::string in = "simulate --input '" + input.string() + "'";
+    const std::string spelled = " --scene 2 --seed 7 --dt 0.02 --frames 300";
+    struct Case {
+        std::string args, summaryAs, note;
+    } cases[] = {
+        {"", spelled, "from the recording's header: scene 2, seed 7, frame time 0.02, 300 frames"},
+        {" --scene 1 --frames 40 --dt 0.02", " --scene 1 --seed 7 --dt 0.02 --frames 40",
+         "from the recording's header: seed 7\n"},
+        {" --scene 2 --seconds 6 --seed 7 --dt 0.02", spelled, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunGobble(in + c.args, true);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        RunResult expected = RunGobble(in + c.summaryAs);
+        EXPECT_EQ(LastLine(r.out), LastLine(expected.out));
+        if (c.note.empty())
+            EXPECT_EQ(r.out.find("gobble:"), std::string::npos) << r.out;
+        else
+            EXPECT_NE(r.out.find(input.string() + ": " + c.note), std::string::npos) << r.out;
+    }
+}
+
+// Ctrl-C or SIGTERM ends a run at the next frame: its temporary data folder goes with it, and
+// the exit code is the signal's.
+TEST_F(SimulateTest, AStoppedRunLeavesNoTemporaryFolder) {
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        const fs::path tmp = dir / signal;
+        fs::create_directories(tmp);
+        // The shell waits for the run to open its folder, then stops it.
+        const fs::path script = dir / "stop.sh";
+        std::ofstream(script) << "\"$1\" simulate --bot --seconds 100000 & pid=$!\n"
+                                 "for i in $(seq 200); do ls \"$TMPDIR\" | grep -q . && break; "
+                                 "sleep 0.05; done\n"
+                                 "kill -"
+                              << signal << " $pid\nwait $pid\n";
+        RunResult r = RunGobble("'" + script.string() + "' '" GOBBLE_BINARY "'", true,
+                                "TMPDIR='" + tmp.string() + "'", GOBBLE_SOURCE_DIR, "/bin/sh");
+        EXPECT_EQ(r.exitCode, std::string(signal) == "INT" ? 130 : 143) << r.out;
+        EXPECT_NE(r.out.find(std::string("stopped by SIG") + signal), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_empty(tmp))
+            << "left in the temporary folder: " << fs::directory_iterator(tmp)->path();
+    }
+}
+
 TEST_F(SimulateTest, BadInputFileNamesTheLine) {
     fs::path input = dir / "bad.txt";
     std::ofstream(input) << "1 down 10 10\n2 jump\n";

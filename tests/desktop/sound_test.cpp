@@ -261,6 +261,27 @@ TEST_F(SoundDirectorTest, MutedMixerIsSilentButTheEffectsAreStillLogged) {
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0; }));
 }
 
+// The music's and the effects' volumes each scale their own part of the sound only.
+TEST(SoundMixerVolumes, EachVolumeScalesItsOwnPart) {
+    SoundBank bank(kRate);
+    auto peak = [&](float music, float effects, bool withMusic, bool withEffect) {
+        SoundMixer mixer(bank);
+        mixer.SetVolumes(music, effects);
+        mixer.SetMusic(withMusic);
+        if (withEffect) mixer.Play(SoundEffect::Pickup);
+        std::vector<float> out(kRate / 2);
+        mixer.Render(out.data(), out.size());
+        float p = 0;
+        for (float v : out) p = std::max(p, std::abs(v));
+        return p;
+    };
+    EXPECT_EQ(peak(1, 0, false, true), 0) << "effects at 0% are silent";
+    EXPECT_EQ(peak(0, 1, true, false), 0) << "music at 0% is silent";
+    EXPECT_GT(peak(0, 1, true, true), 0) << "the effects still play";
+    EXPECT_LT(peak(1, 0.5f, false, true), peak(1, 1, false, true) * 0.6f);
+    EXPECT_LT(peak(0.5f, 1, true, false), peak(1, 1, true, false) * 0.6f);
+}
+
 TEST_F(SoundDirectorTest, UnsubscribesWhenItGoes) {
     {
         SoundDirector second(engine, nullptr);

@@ -6,6 +6,7 @@
 //                                              offline; DIR gets screenshots
 //   node tools/web/chromium.mjs phone DIR      a phone at density 3, upright and sideways
 //   node tools/web/chromium.mjs autoplay [DIR]  the autoplay wins level 1 and plays on to level 2
+//   node tools/web/chromium.mjs densities      the same thumb drag at pixel densities 1, 2, 3
 //   node tools/web/chromium.mjs bench FRAMES PILE [WxH DENSITY CAP]   the frame rate with a
 //                                              pile on the runner
 //   node tools/web/chromium.mjs load           sizes over the wire and the first frame's time,
@@ -653,15 +654,67 @@ async function autoplay(outDir) {
   }
 }
 
+// A phone player's thumb at pixel densities 1, 2 and 3 on a 390x844 phone: the ordinary drag
+// that once threw the runner off the track at density 3 (150 CSS px right over 1.2 s, then
+// lifted) keeps it on the track, and steers it to the same place at every density. The finger
+// moves with the game's own steps (read from the page's status), so the browser's frame timing
+// does not change the drag.
+async function densities() {
+  const server = await serve();
+  const url = `${server.url}?scene=1&mute`;
+  const ends = [];
+  try {
+    for (const density of [1, 2, 3]) {
+      const browser = new Browser([]);
+      try {
+        const page = await Page.open(browser, { width: 390, height: 844, density });
+        await page.goto(url);
+        let s = await page.waitFor(`level 1 at density ${density}`,
+                                   (st) => st.scene === 1 && st.steps > 30, 60);
+        const x0 = 195, y = 600, dx = 150, steps = 72;
+        await page.touch("touchStart", x0, y);
+        const start = s.steps;
+        let moved = 0;
+        while (moved < steps) {
+          s = await page.status();
+          const due = Math.min(steps, s.steps - start);
+          if (due > moved) {
+            moved = due;
+            await page.touch("touchMove", x0 + (dx * moved) / steps, y);
+          }
+        }
+        await page.touch("touchEnd", x0 + dx, y);
+        // Coasting to a stop with no finger down.
+        s = await page.waitFor("the runner coasting to a stop", (st) => st.steps > start + steps + 150, 30);
+        console.log(`tools/web-smoke: density ${density}: canvas ${s.canvas.join("x")} CSS px, ` +
+                    `a ${dx} CSS px drag over ${steps} steps took the runner to x ${s.runner.x.toFixed(3)}`);
+        if (Math.abs(s.runner.x) >= 4.5)
+          fail(`at density ${density} the drag threw the runner off the track (x ${s.runner.x})`);
+        if (s.runner.x < 1) fail(`at density ${density} the drag hardly steered (x ${s.runner.x})`);
+        ends.push(s.runner.x);
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    await server.close();
+  }
+  const spread = Math.max(...ends) - Math.min(...ends);
+  console.log(`tools/web-smoke: densities 1, 2, 3 end ${(100 * spread / ends[0]).toFixed(2)} % apart`);
+  if (spread > 0.03 * Math.abs(ends[0]))
+    fail(`the same drag steers differently at densities 1, 2, 3: ${ends.join(", ")}`);
+}
+
 const [command, ...args] = process.argv.slice(2);
 try {
   if (command === "smoke") await smoke(args[0]);
   else if (command === "phone") await phone(args[0]);
   else if (command === "autoplay") await autoplay(args[0]);
+  else if (command === "densities") await densities();
   else if (command === "bench")
     await bench(Number(args[0] || 600), Number(args[1] || 200), args[2], Number(args[3] || 1), args[4]);
   else if (command === "load") await loadTimes(Number(args[0] || 3));
-  else fail("usage: chromium.mjs smoke DIR | phone DIR | autoplay [DIR] | bench FRAMES PILE [WxH DENSITY CAP] | load [RUNS]");
+  else fail("usage: chromium.mjs smoke DIR | phone DIR | autoplay [DIR] | densities | bench FRAMES PILE [WxH DENSITY CAP] | load [RUNS]");
 } catch (e) {
   if (!process.exitCode) console.error(`tools/web-smoke: ${e.stack || e}`);
   process.exitCode = 1;

@@ -3,6 +3,7 @@
 // registry. References by path are collected while building and resolved once everything is
 // built; required fields are checked last.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -83,6 +84,14 @@ class SceneBuilder {
     void ApplyOverrides(SceneObject& o, const Json& overrides, const Loc& loc,
                         const std::string& prefab);
     void ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc, bool isOverride);
+    // What a "transform" gives: each key left empty when absent, or reported and left empty
+    // when wrong. An object's transform and a merged part's matrix are both made from it.
+    struct TransformKeys {
+        std::optional<Vec3> position;
+        std::optional<Quat> rotation;  // from Euler angles in degrees
+        std::optional<Vec3> scale;
+    };
+    TransformKeys ReadTransform(const Json& t, const Loc& loc);
     void ApplyTransform(SceneObject& o, const Json& t, const Loc& loc);
     // The children of an object marked "merge": parts of its mesh, not scene objects.
     void MergeChildren(SceneObject& o, const Json& children, const Loc& loc, const Mat4& above);
