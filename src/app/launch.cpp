@@ -46,6 +46,8 @@ class ChosenLevelPrefs : public PreferenceStore {
         return (level_ && key == prefkeys::kNewLevel) || store_.HasKey(key);
     }
     void Save() override { store_.Save(); }
+    void Flush() override { store_.Flush(); }
+    void FlushBeforeExit() override { store_.FlushBeforeExit(); }
 
   private:
     PreferenceStore& store_;
@@ -106,6 +108,16 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
                      dataDir_.c_str());
         return kExitBusy;
     }
+    if (lock_->state() == InstanceLock::State::Broken) {
+        std::fprintf(stderr,
+                     "gobble: cannot take the lock %s (%s), so a second game could share this "
+                     "save; remove %s, or use another --data-dir\n",
+                     lock_->path().c_str(), lock_->error().c_str(), lock_->path().c_str());
+        return kExitBusy;
+    }
+    if (!lock_->replaced().empty())
+        std::fprintf(stderr, "gobble: %s was %s; replaced it with a fresh lock file\n",
+                     lock_->path().c_str(), lock_->replaced().c_str());
     clock_ = std::make_unique<SystemClock>();
     prefs_ = OpenPrefs(dataDir_);
     analytics_ = OpenAnalytics(dataDir_, *clock_);
@@ -203,6 +215,7 @@ void Launch::Quit() {
     engine_->ApplicationQuit();
     engine_->DestroyAllNow();
     prefs_->Save();
+    prefs_->FlushBeforeExit();
 }
 
 }  // namespace gobble::app

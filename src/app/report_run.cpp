@@ -7,6 +7,7 @@
 #include "app/run_summary.h"
 #include "bot/hazard_map.h"
 #include "bot/human_player.h"
+#include "channels/pref_keys.h"
 #include "channels/tags.h"
 #include "collecting/sauce_item.h"
 #include "hazards/hazards.h"
@@ -269,7 +270,7 @@ RunResult PlayRun(const std::shared_ptr<content::Content>& content, int scene,
     result.multiplier = watch.multiplier();
     result.complete = result.multiplier > 0;
     result.pileAtFinish = result.complete ? watch.pileAtEnd() : 0;
-    result.score = engine.prefs().GetInt("score", 0);
+    result.score = engine.prefs().GetInt(prefkeys::kScore, 0);
     losses.Finish(watch.outcome() == "failed", result);
     watch.Detach();
     engine.SetPointerInput(nullptr);

@@ -104,16 +104,8 @@ void SoundDirector::FindRunner() {
 // A picture that is lit now and was not after the last frame rings the bell, lowest first.
 void SoundDirector::WatchPictures() {
     const ScoreMultiplierImage* d = display_.get();
-    const Ref<SceneObject>* images[] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    if (d) {
-        images[0] = &d->image1X;
-        images[1] = &d->image2X;
-        images[2] = &d->image3X;
-        images[3] = &d->image4X;
-        images[4] = &d->image5X;
-    }
-    for (int k = 1; k <= 5; ++k) {
-        const SceneObject* image = images[k - 1] ? images[k - 1]->get() : nullptr;
+    for (int k = 1; k <= ScoreMultiplierImage::kMultipliers; ++k) {
+        const SceneObject* image = d ? d->images[k - 1].get() : nullptr;
         const bool lit = image && image->activeInHierarchy();
         if (lit && !lit_[size_t(k - 1)]) Cue(SoundEffect::Multiplier, MultiplierPitch(k), k);
         lit_[size_t(k - 1)] = lit;

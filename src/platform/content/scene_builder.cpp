@@ -569,13 +569,26 @@ void SceneBuilder::SetAsset(Component& c, const FieldInfo& f, const Json& v, con
     records_[recordOf_.at(&c)].assigned.insert(f.name);
 }
 
+// A scene the field sends play to: a level scene of the list, never the start scene.
+void SceneBuilder::CheckLevelSceneIndex(const Record& r, const FieldInfo& f, int last) {
+    const int value = *static_cast<int*>(f.address(*r.component));
+    if (value >= 1 && value <= last) return;
+    Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." + f.name +
+                      " is " + std::to_string(value) + ", but scenes.json has level scenes 1 to " +
+                      std::to_string(last) + " only");
+}
+
 void SceneBuilder::CheckSceneIndices() {
     if (scope_ == PathScope::WithinBuild || tables_.scenes.empty()) return;
     const int last = int(tables_.scenes.size()) - 1;
     for (const Record& r : records_) {
         for (const FieldInfo& f : r.type->fields) {
-            if (f.use != LastSceneIndex || f.kind != ValueKind::Int || r.faulty.count(f.name))
+            if (f.kind != ValueKind::Int || r.faulty.count(f.name)) continue;
+            if (f.use == LevelSceneIndex) {
+                CheckLevelSceneIndex(r, f, last);
                 continue;
+            }
+            if (f.use != LastSceneIndex) continue;
             const int value = *static_cast<int*>(f.address(*r.component));
             if (value == last) continue;
             Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +
