@@ -8,9 +8,11 @@
 // Besides the steps the frame owns the pause menu, the sound, the built-in player's button
 // presses, the recording's place in the pointer chain, the screenshots and the benchmark.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bot/autoplay.h"
+#include "desktop/content_watch.h"
 #include "desktop/desktop.h"
 #include "desktop/frame_benchmark.h"
 #include "desktop/game_stepper.h"
@@ -101,6 +103,7 @@ class FrameDriver {
     PauseMenu pauseMenu_;
     SoundSystem sound_;
     FrameBenchmark bench_;
+    std::unique_ptr<ContentWatch> watch_;  // with --watch
     Vec2 window_{1, 1};
     int dw_ = 1, dh_ = 1;  // the drawable's size in pixels
     long frames_ = 0;

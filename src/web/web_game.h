@@ -58,7 +58,7 @@ class WebGame : public desktop::FrameHost {
     // whether paused), for the smoke test and for curious players.
     std::string Status();
     // The M key and the page's sound button: mutes or unmutes and keeps the choice in
-    // localStorage (the page's counterpart of the desktop's player-settings.json).
+    // localStorage (the page's counterpart of the desktop's settings.json).
     void ToggleMute();
 
     bool canQuit() const override { return false; }
