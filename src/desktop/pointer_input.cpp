@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gobble::desktop {
 
@@ -50,7 +51,9 @@ void SdlPointerInput::Move(Source source, int64_t id, Vec2 position) {
         return;
     }
     if (source_ != source || id_ != id || taken_) return;
-    state_.position = ToReference(position) + offset_;
+    const Vec2 at = ToReference(position) + offset_;
+    travel_ += std::abs(double(at.x) - double(state_.position.x));
+    state_.position = at;
 }
 
 void SdlPointerInput::Release(Source source, int64_t id, Vec2 position) {
