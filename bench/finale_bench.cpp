@@ -104,7 +104,7 @@ void BM_ShippedFinaleFrame(benchmark::State& state) {
 
     MeasureFrames(
         state, [&] { engine.Step(1.0f / 60); },
-        [&] { return runner.mouth5Stack->transform().childCount(); });
+        [&] { return runner.mouthStacks[4]->transform().childCount(); });
 }
 
 BENCHMARK(BM_ShippedFinaleFrame)->Apply(FinaleArgs);

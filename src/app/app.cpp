@@ -4,11 +4,13 @@
 
 #include "app/launch.h"
 #include "app/record.h"
+#include "app/report.h"
 #include "app/simulate.h"
 #include "app/trace.h"
 #ifdef GOBBLE_HAS_DESKTOP
 #include "desktop/controller_haptics.h"
 #include "desktop/desktop.h"
+#include "desktop/player_settings.h"
 #endif
 #include "game_types.h"
 #include "platform/heap.h"
@@ -33,7 +35,6 @@ int Play(const Options& o) {
     player.contentDir = FindContent(o).string();
     player.mute = o.play.mute;
     player.verbose = o.play.verbose;
-    player.maxFps = o.play.maxFps.value_or(0);
     desktop::ControllerHaptics haptics;
     Recording recording;  // both outlive the engine, which they listen to
     TraceFile trace;
@@ -51,7 +52,13 @@ int Play(const Options& o) {
     trace.Attach(launch.engine());
     if (!launch.Start(o.scene)) return kExitUsage;
     trace.AfterLoad();
-    player.dataDir = launch.dataDir().string();
+    // The player's settings, in the config folder (the old file in the data folder read once).
+    // A --max-fps given is remembered; without one the remembered cap holds.
+    desktop::SettingsFile settings(desktop::SettingsDir(), launch.dataDir());
+    if (o.play.maxFps) settings.SetMaxFps(*o.play.maxFps);
+    player.maxFps = settings.maxFps();
+    player.settings = &settings;
+    if (o.play.watch) player.reloadContent = [&launch] { return launch.ReloadContent(); };
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)
@@ -81,6 +88,8 @@ int Run(const Options& o) {
             return Simulate(o);
         case Command::Validate:
             return Validate(o);
+        case Command::Report:
+            return Report(o);
         default:
             std::fputs("gobble: this command is not built yet\n", stderr);
             return kExitFailure;

@@ -9,34 +9,17 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/float_from_chars.h"
+#include "app/parse_number.h"
 
 namespace gobble::app {
 
 namespace {
 
-constexpr long kMaxFrames = 100'000'000;
 // The longest game step the game takes soundly: five physics ticks a step. Longer steps move a
 // runner at full speed farther in one step than the finish line's trigger is deep, and past 0.16 s
 // the physics falls behind the game's time (it runs at most eight ticks a step): a step of 0.5 s
 // carries the runner through the finish line to fall for ever.
-constexpr double kMaxStep = 0.1;
 const std::string kMaxStepText = "0.1";
-
-// Numbers are read in decimal only, the whole word, and must be finite: "0x10", "010" as
-// octal, "1e400", "nan" and "5s" are all refused rather than read as something else.
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    std::from_chars_result r;
-    if constexpr (std::is_floating_point_v<T>)
-        r = FloatFromChars(s.data(), end, out);
-    else
-        r = std::from_chars(s.data(), end, out, 10);
-    if (r.ec != std::errc() || r.ptr != end) return false;
-    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-    return true;
-}
 
 // A numeric option in [lo, hi]; `what` describes the value in the error ("a frame count").
 template <class T, class Store>
@@ -173,18 +156,23 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     // Each item is a whole food item with its eighteen shapes: 5000 stay well under a GB.
     AddNumber<int>(play, "--pile", o.play.pile, 0, 5'000, "a count up to 5000", "N",
                    "every level starts with N food items on the runner's head (as if collected)");
+    play->add_flag("--watch", o.play.watch,
+                   "reload the level from its start when a content file changes (for level "
+                   "designers)");
     play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
     play->add_flag("--verbose", o.play.verbose,
                    "note a missing audio device; log each sound effect");
     play->footer(
-        std::string("Opens the game in a window. Drag with the mouse (or a finger) to "
-                    "steer.\nKeys: Left/Right or A/D steer as a steady drag, Up, W or Space hold "
-                    "without\nsteering; Esc or P pause, M sound on/off, F11 full screen, Enter "
-                    "presses the shown\n"
-                    "NEXT LEVEL or TRY AGAIN. The game steps 1/60 s whatever the display's rate. "
-                    "The save (prefs.db, analytics.jsonl, and the\n"
-                    "sound choice in player-settings.json) is kept in --data-dir, else\n"
-                    "$XDG_DATA_HOME/gobble-run, else ~/.local/share/gobble-run.\n") +
+        std::string(
+            "Opens the game in a window. Drag with the mouse (or a finger) to steer.\n"
+            "Keys: Left/Right or A/D steer as a steady drag, Up, W or Space hold without\n"
+            "steering; Esc or P pause, M sound on/off, [ and ] music volume, - and =\n"
+            "effects volume, F11 full screen, Enter presses the shown NEXT LEVEL or TRY\n"
+            "AGAIN. The game steps 1/60 s whatever the display's rate. The save (prefs.db,\n"
+            "analytics.jsonl) is kept in --data-dir, else $XDG_DATA_HOME/gobble-run, else\n"
+            "~/.local/share/gobble-run. The settings (sound, volumes, full screen, the\n"
+            "frame cap) are kept in settings.json in $XDG_CONFIG_HOME/gobble-run, else\n"
+            "~/.config/gobble-run.\n") +
         kExitCodes);
 
     CLI::App* sim = app->add_subcommand("simulate", "run headless and print a JSON summary");
@@ -219,6 +207,46 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                             "removed after it: no player's save is read or\nwritten.\n") +
                 kExitCodes);
 
+    CLI::App* rep = app->add_subcommand(
+        "report", "play every level many times with human-like players; write where piles die");
+    standard(rep);
+    AddNumber<int>(rep, "--runs", o.runs, 1, 100'000, "a run count from 1 to 100000", "N",
+                   "runs per level and skill level (default 100)");
+    AddNumber<unsigned long long>(rep, "--seed", o.seed, 0ULL, ~0ULL, "a number", "S",
+                                  "seed of the players' flaws and of the game (default 1)");
+    AddText(rep, "--out", o.outDir, "DIR", "the folder the report is written to (made if need be)")
+        ->required()
+        ->check(NotAFile);
+    rep->add_option_function<std::string>(
+           "--skills",
+           [&o](const std::string& s) {
+               o.skills.clear();
+               for (size_t at = 0; at <= s.size();) {
+                   const size_t comma = std::min(s.find(',', at), s.size());
+                   const std::string name = s.substr(at, comma - at);
+                   if (name != "novice" && name != "casual" && name != "expert")
+                       throw CLI::ValidationError(
+                           "--skills wants novice, casual or expert, comma separated, not \"" + s +
+                           "\"");
+                   if (std::find(o.skills.begin(), o.skills.end(), name) == o.skills.end())
+                       o.skills.push_back(name);
+                   at = comma + 1;
+               }
+           },
+           "the skill levels to play (default novice,casual,expert)")
+        ->type_name("LIST");
+    AddScene(rep, o, "report on scene N only (default: every level)");
+    AddNumber<int>(rep, "--jobs", o.jobs, 1, 1024, "a worker count from 1 to 1024", "N",
+                   "worker processes (default: one per core)");
+    AddContent(rep, o);
+    rep->footer(std::string("Plays each level --runs times with each skill level of the built-in\n"
+                            "player given a person's flaws (a reaction delay, aim error, now and\n"
+                            "then a wrong turn), headless and on all cores, and writes\n"
+                            "DIR/report.md (one page, with a picture per level: DIR/level_NN.png)\n"
+                            "and DIR/report.json. The same seed gives the same report, byte for\n"
+                            "byte. Progress goes to stderr.\n") +
+                kExitCodes);
+
     CLI::App* val = app->add_subcommand("validate", "check content files");
     standard(val);
     AddContent(val, o);
@@ -232,7 +260,56 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
 }
 
 bool IsCommand(const std::string& word) {
-    return word == "play" || word == "simulate" || word == "validate";
+    return word == "play" || word == "simulate" || word == "validate" || word == "report";
+}
+
+// The edit distance between two words (insertions, deletions, substitutions; a swap of two
+// neighbours counts as one), for naming the option a mistyped one was meant to be.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// "unknown argument '--scnee' (did you mean --scene?)": CLI11 lists the words it did not
+// expect, last first (it takes them that way), as one string. The first unknown option is the
+// one to name (a value after it is its value); with no option among them, the first word.
+std::string UnknownArgument(const std::string& listed, const CLI::App& command) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < listed.size();) {
+        size_t space = std::min(listed.find(' ', at), listed.size());
+        if (space > at) words.push_back(listed.substr(at, space - at));
+        at = space + 1;
+    }
+    std::reverse(words.begin(), words.end());
+    if (words.empty()) return "unknown argument";
+    std::string word = words[0];
+    for (const std::string& w : words)
+        if (w.size() > 1 && w[0] == '-') {
+            word = w.substr(0, w.find('='));
+            break;
+        }
+    std::string message = "unknown argument '" + word + "'";
+    if (word.size() < 3 || word[0] != '-') return message;
+    std::string best;
+    size_t bestDistance = 3;  // more than two edits away is not a typing slip
+    for (const CLI::Option* opt : command.get_options())
+        for (const std::string& name : opt->get_lnames()) {
+            const size_t d = EditDistance(word, "--" + name);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = "--" + name;
+            }
+        }
+    return best.empty() ? message : message + " (did you mean " + best + "?)";
 }
 
 // One line: the message, and where to read about the options.
@@ -253,6 +330,8 @@ std::string HelpText(Command command) {
             return app->get_subcommand("simulate")->help("gobble");
         case Command::Validate:
             return app->get_subcommand("validate")->help("gobble");
+        case Command::Report:
+            return app->get_subcommand("report")->help("gobble");
         default:
             return app->help();
     }
@@ -273,6 +352,7 @@ ParseResult Parse(const std::vector<std::string>& given) {
     o.command = command == "play"       ? Command::Play
                 : command == "simulate" ? Command::Simulate
                 : command == "validate" ? Command::Validate
+                : command == "report"   ? Command::Report
                                         : Command::Help;
     std::unique_ptr<CLI::App> app = BuildApp(o);
     // CLI11 takes the words last to first.
@@ -305,16 +385,23 @@ ParseResult Parse(const std::vector<std::string>& given) {
         for (const char* extras : {"The following argument was not expected: ",
                                    "The following arguments were not expected: "})
             if (message.rfind(extras, 0) == 0)
-                message = "unknown argument '" + message.substr(std::strlen(extras)) + "'";
+                message = UnknownArgument(message.substr(std::strlen(extras)),
+                                          command.empty() ? *app : *app->get_subcommand(command));
         return {std::nullopt, UsageLine(command, message)};
     }
     // A replay starts with an empty head: a run with a pile would not replay to its end.
     if (o.command == Command::Play && o.play.recordFile && o.play.pile > 0)
         return {std::nullopt, UsageLine(command, "--record records runs without --pile")};
+    // A recording replays one content from its start: a reload halfway would not replay.
+    if (o.command == Command::Play && o.play.recordFile && o.play.watch)
+        return {std::nullopt, UsageLine(command, "--record records runs without --watch")};
     if (o.command == Command::Play && !o.play.screenshotTimes.empty() &&
         o.play.screenshotDir.empty())
         return {std::nullopt, UsageLine(command, "--screenshot-at wants --screenshot DIR too")};
     if (o.command == Command::Simulate) {
+        const CLI::App* sim = app->get_subcommand("simulate");
+        o.seedGiven = sim->count("--seed") > 0;
+        o.dtGiven = sim->count("--dt") > 0;
         if (o.frames && o.seconds)
             return {std::nullopt, UsageLine(command, "give --frames or --seconds, not both")};
         if (o.inputFile && o.bot)

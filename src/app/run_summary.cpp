@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "channels/channel_names.h"
 #include "channels/listeners.h"
+#include "channels/pref_keys.h"
 #include "level/level_manager.h"
 #include "runner/player_controller.h"
 
@@ -30,20 +32,24 @@ void OutcomeWatch::OnFinalMultiplier(void* self, const Void&) {
 void OutcomeWatch::Attach(Engine& engine) {
     engine_ = &engine;
     auto& a = engine.assets();
-    if (auto* c = a.FindAs<VoidEvent>("LevelComplete")) c->AddListener({this, &OnComplete});
-    if (auto* f = a.FindAs<VoidEvent>("LevelFailed")) f->AddListener({this, &OnFailed});
-    if (auto* m = a.FindAs<IntEvent>("OpenEaterMouth")) m->AddListener({this, &OnMouthOpened});
-    if (auto* r = a.FindAs<VoidEvent>("ReachedFinalMultiplier"))
+    if (auto* c = a.FindAs<VoidEvent>(channels::kLevelComplete))
+        c->AddListener({this, &OnComplete});
+    if (auto* f = a.FindAs<VoidEvent>(channels::kLevelFailed)) f->AddListener({this, &OnFailed});
+    if (auto* m = a.FindAs<IntEvent>(channels::kOpenEaterMouth))
+        m->AddListener({this, &OnMouthOpened});
+    if (auto* r = a.FindAs<VoidEvent>(channels::kReachedFinalMultiplier))
         r->AddListener({this, &OnFinalMultiplier});
 }
 
 void OutcomeWatch::Detach() {
     if (!engine_) return;
     auto& a = engine_->assets();
-    if (auto* c = a.FindAs<VoidEvent>("LevelComplete")) c->RemoveListener({this, &OnComplete});
-    if (auto* f = a.FindAs<VoidEvent>("LevelFailed")) f->RemoveListener({this, &OnFailed});
-    if (auto* m = a.FindAs<IntEvent>("OpenEaterMouth")) m->RemoveListener({this, &OnMouthOpened});
-    if (auto* r = a.FindAs<VoidEvent>("ReachedFinalMultiplier"))
+    if (auto* c = a.FindAs<VoidEvent>(channels::kLevelComplete))
+        c->RemoveListener({this, &OnComplete});
+    if (auto* f = a.FindAs<VoidEvent>(channels::kLevelFailed)) f->RemoveListener({this, &OnFailed});
+    if (auto* m = a.FindAs<IntEvent>(channels::kOpenEaterMouth))
+        m->RemoveListener({this, &OnMouthOpened});
+    if (auto* r = a.FindAs<VoidEvent>(channels::kReachedFinalMultiplier))
         r->RemoveListener({this, &OnFinalMultiplier});
     engine_ = nullptr;
 }
@@ -76,7 +82,7 @@ nlohmann::json Summarize(Engine& engine, long frames, OutcomeWatch& watch) {
     // Before its first frame a level's manager has not read its number yet.
     summary["level"] = level && level->currentLevelNumber > 0
                            ? level->currentLevelNumber
-                           : engine.prefs().GetInt("NewLevel", 1);
+                           : engine.prefs().GetInt(prefkeys::kNewLevel, 1);
     summary["frames"] = frames;
     summary["outcome"] = watch.outcome();
     summary["multiplier"] = watch.multiplier();
@@ -97,7 +103,7 @@ nlohmann::json Summarize(Engine& engine, long frames, OutcomeWatch& watch) {
 }
 
 void AddScore(nlohmann::json& summary, Engine& engine) {
-    summary["score"] = engine.prefs().GetInt("score", 0);
+    summary["score"] = engine.prefs().GetInt(prefkeys::kScore, 0);
 }
 
 }  // namespace gobble::app

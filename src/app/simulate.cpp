@@ -9,7 +9,9 @@
 
 #include "app/input_commands.h"
 #include "app/launch.h"
+#include "app/recording_header.h"
 #include "app/run_summary.h"
+#include "app/stop_signals.h"
 #include "app/trace.h"
 #include "bot/autoplay.h"
 #include "platform/content/content.h"
@@ -18,9 +20,27 @@
 namespace gobble::app {
 
 int Simulate(const Options& given) {
-    // Without --data-dir a run starts from a fresh save and leaves no trace.
+    // Without --data-dir a run starts from a fresh save and leaves no trace, even when stopped.
     Options o = given;
+    StopSignals stop;
     ScratchDir scratch("gobble-simulate");
+    // A recording says how it was played: what the command line leaves out is taken from it.
+    if (o.inputFile) {
+        std::vector<std::string> taken = TakeFromHeader(ReadRecordingHeader(*o.inputFile), o);
+        if (!taken.empty()) {
+            std::string list;
+            for (const std::string& t : taken) list += (list.empty() ? "" : ", ") + t;
+            std::fprintf(stderr, "gobble: %s: from the recording's header: %s\n",
+                         o.inputFile->c_str(), list.c_str());
+        }
+        if (!o.frames && o.seconds && *o.seconds / o.dt > double(kMaxFrames)) {
+            std::fprintf(stderr,
+                         "gobble: --seconds over the recording's frame time makes too "
+                         "many frames (at most %ld)\n",
+                         kMaxFrames);
+            return kExitUsage;
+        }
+    }
     if (!o.dataDir) {
         if (scratch.path().empty()) {
             std::fputs("gobble: cannot make a temporary data directory (give --data-dir DIR)\n",
@@ -64,7 +84,9 @@ int Simulate(const Options& given) {
     long frames = o.frames ? *o.frames : long(std::llround((o.seconds ? *o.seconds : 10.0) / o.dt));
     const float dt = float(o.dt);
     const long progressEvery = frames >= 60000 ? frames / 10 : 0;
-    for (long i = 0; i < frames; ++i) {
+    long ran = 0;
+    for (; ran < frames && !stop.caught(); ++ran) {
+        const long i = ran;
         if (script) RunDueInputCommands(engine, *script, *o.inputFile);
         engine.Step(dt);
         watch.AfterFrame(engine);
@@ -73,6 +95,15 @@ int Simulate(const Options& given) {
             std::fprintf(stderr, "gobble: %ld of %ld frames\n", i + 1, frames);
     }
 
+    if (stop.caught()) {
+        // Stopped from outside: the save is kept as at a quit; there is no summary to give.
+        watch.Detach();
+        launch.Quit();
+        trace.Finish();
+        std::fprintf(stderr, "gobble: stopped by %s after %ld of %ld frames\n",
+                     StopSignals::Name(stop.caught()), ran, frames);
+        return 128 + stop.caught();
+    }
     nlohmann::json summary = Summarize(engine, frames, watch);
     watch.Detach();
     launch.Quit();

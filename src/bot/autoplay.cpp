@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "channels/tags.h"
 #include "runner/player_controller.h"
 
 namespace gobble::bot {
@@ -19,15 +20,16 @@ void AutoplayPointer::Rescan() const {
     food_.clear();
     for (const auto& o : engine_.objects()) {
         if (o->destroyPending()) continue;
-        if (!runner_ && o->CompareTag("Player") && o->activeInHierarchy()) runner_ = o.get();
+        if (!runner_ && o->CompareTag(tags::kPlayer) && o->activeInHierarchy()) runner_ = o.get();
         // Sauce bottles share the food's tag; the sauce choice steers for them.
-        if (o->CompareTag("Collectibles") && !SauceChoice::IsBottle(*o)) food_.push_back(o.get());
+        if (o->CompareTag(tags::kCollectibles) && !SauceChoice::IsBottle(*o))
+            food_.push_back(o.get());
     }
 }
 
 const SceneObject* AutoplayPointer::Runner() const {
     const SceneObject* r = runner_.get();
-    if (!r || r->destroyPending() || !r->activeInHierarchy() || !r->CompareTag("Player")) {
+    if (!r || r->destroyPending() || !r->activeInHierarchy() || !r->CompareTag(tags::kPlayer)) {
         Rescan();
         r = runner_.get();
     }
@@ -46,7 +48,8 @@ const SceneObject* AutoplayPointer::Target(const SceneObject& runner) const {
     // Food is laid out with the scene: the list read with the runner holds all of it.
     for (const Ref<SceneObject>& ref : food_) {
         const SceneObject* o = ref.get();
-        if (!o || !o->CompareTag("Collectibles") || o->destroyPending() || !o->activeInHierarchy())
+        if (!o || !o->CompareTag(tags::kCollectibles) || o->destroyPending() ||
+            !o->activeInHierarchy())
             continue;
         const Transform& t = o->transform();
         if (t.IsChildOf(self)) continue;
@@ -111,6 +114,8 @@ float AutoplayPointer::SteerX(const SceneObject& runner) {
 
     const float lo = hazards_.leftSide(p.x, p.z) + sideMargin;
     const float hi = hazards_.rightSide(p.x, p.z) - sideMargin;
+    clearLeft_ = lo;
+    clearRight_ = hi;
     // Sideways spans to keep out of, nearest first: the hazards' reaches the pile would meet
     // soon, widened by the pile's half width and the clearance (none with nothing on the head
     // to lose), and the bottles not to take, widened by the runner's trigger and the clearance.
@@ -176,7 +181,7 @@ PointerState AutoplayPointer::Sample() {
     float step = 0;
     if (frames_ > 1) {
         if (const SceneObject* runner = Runner())
-            step = gain * (SteerX(*runner) - runner->transform().position().x);
+            step = gain * (Aim(SteerX(*runner), *runner) - runner->transform().position().x);
         // A little sideways drag at the start, so a run that waits for one begins.
         if (frames_ <= 6) step += 4;
         step = std::clamp(step, -maxStep, maxStep);

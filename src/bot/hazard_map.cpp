@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "channels/tags.h"
 #include "hazards/hazards.h"
 #include "platform/ease.h"
 #include "platform/physics/physics.h"
@@ -16,8 +17,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kRotationSamples = 24;
 
 bool IsHazardTag(const SceneObject& o) {
-    return o.CompareTag("Obstacles") || o.CompareTag("BottomObstacles") ||
-           o.CompareTag("StealingHands");
+    return o.CompareTag(tags::kObstacles) || o.CompareTag(tags::kBottomObstacles) ||
+           o.CompareTag(tags::kStealingHands);
 }
 
 Box EmptyBox() {
@@ -169,7 +170,7 @@ void HazardMap::Read(const Engine& engine, const SceneObject& runner) {
         if (o->destroyPending()) continue;
         const auto* c = o->GetComponent<Collider>();
         if (!c) continue;
-        if (o->CompareTag("BoundingBox"))
+        if (o->CompareTag(tags::kBoundingBox))
             bounds_.push_back(WorldBox(o->transform(), *c));
         else if (IsHazardTag(*o) && !UnderMover(o->transform(), movers))
             reaches_.push_back(WorldBox(o->transform(), *c));

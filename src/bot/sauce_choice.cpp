@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "channels/tags.h"
 #include "collecting/item_motion.h"
 #include "collecting/sauce_item.h"
 #include "platform/physics/physics.h"
@@ -69,7 +70,7 @@ bool SauceChoice::open() const {
 
 bool SauceChoice::OnTrack(const SceneObject* bottle) const {
     if (!bottle || bottle->destroyPending() || !bottle->activeInHierarchy() ||
-        !bottle->CompareTag("Collectibles"))
+        !bottle->CompareTag(tags::kCollectibles))
         return false;
     const SceneObject* runner = runner_.get();
     return !runner || !bottle->transform().IsChildOf(runner->transform());

@@ -20,7 +20,7 @@ class CameraFollow : public Component {
     Vec3 offset{0, 0, 0};        // from the target (x, y) and from the rig (z)
     float movementHeight = 0;    // extra height per item once the pile is taller than ten
     float movementDistance = 0;  // extra pull-back per item, likewise
-    Ref<PlayerController> playerController;  // its mouth4 is the final target
+    Ref<PlayerController> playerController;  // its fourth mouth is the final target
     Ref<CollectItem> collectItem;            // found on the target when the camera starts
     int stackHeight = 0;                     // items on the head, as last announced
     Vec3 initialOffset{0, 0, 0};             // the base offset

@@ -1,5 +1,6 @@
 #include "collecting/item_motion.h"
 
+#include "channels/tags.h"
 #include "pile/pile_exit.h"
 #include "platform/tween/tween.h"
 
@@ -35,17 +36,17 @@ void Bounce(SceneObject& item) {
 
 void HazardContact(SceneObject& item, bool& isUnhinged, SceneObject& hazard, bool pulse) {
     PileExit* wayOff = item.GetComponent<PileExit>();
-    if (hazard.CompareTag("Obstacles") && !isUnhinged) {
+    if (hazard.CompareTag(tags::kObstacles) && !isUnhinged) {
         if (pulse) item.engine().haptics().Pop();
         isUnhinged = true;
         if (wayOff) wayOff->UnhingeItem();
     }
-    if (hazard.CompareTag("BottomObstacles") && !isUnhinged) {
+    if (hazard.CompareTag(tags::kBottomObstacles) && !isUnhinged) {
         if (pulse) item.engine().haptics().Pop();
         isUnhinged = true;
         if (wayOff) wayOff->UnhingeBelowItem();
     }
-    if (hazard.CompareTag("StealingHands"))
+    if (hazard.CompareTag(tags::kStealingHands))
         if (wayOff) wayOff->StealingFood(&hazard);
 }
 

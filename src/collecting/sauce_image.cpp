@@ -1,5 +1,6 @@
 #include "collecting/sauce_image.h"
 
+#include "collecting/sauce_item.h"
 #include "platform/tween/tween.h"
 
 namespace gobble {
@@ -7,7 +8,6 @@ namespace gobble {
 static constexpr float kThrobScale = 1.1f;
 static constexpr float kThrobSeconds = 0.5f;  // each way
 static constexpr float kVerdictSeconds = 2.5f;
-static constexpr const char* kSauceNames[] = {"Sauce1", "Sauce2", "Sauce3"};
 
 // Grows to 1.1 times and back, until the picture is hidden.
 static void Throb(SceneObject& picture) {
@@ -26,12 +26,13 @@ void SauceImage::ActivateSauceImage() {
     SceneObject* picture = activeSauceImage.get();
     if (picture) picture->SetActive(true);
     // A picture beyond the third names nothing, so no bottle can match it.
-    if (i < 3 && NameOfActiveSauce) NameOfActiveSauce->Raise(std::string(kSauceNames[i]));
+    if (i < int(std::size(kSauceNames)) && NameOfActiveSauce)
+        NameOfActiveSauce->Raise(std::string(kSauceNames[i]));
     if (picture) Throb(*picture);
 }
 
 void SauceImage::CorrectSauceCollected(const std::string& yesOrNo) {
-    const Ref<SceneObject>& verdict = yesOrNo == "yes" ? wellDoneImage : notGoodImage;
+    const Ref<SceneObject>& verdict = yesOrNo == kSauceRight ? wellDoneImage : notGoodImage;
     if (SceneObject* picture = verdict.get()) {
         picture->SetActive(true);
         Throb(*picture);

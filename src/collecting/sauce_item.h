@@ -1,9 +1,19 @@
 #pragma once
+#include <string>
+
 #include "platform/scene/scene.h"
 
 namespace gobble {
 
-// A sauce bottle on the track, named "Sauce1", "Sauce2" or "Sauce3". It spins and pulses like
+// The names of the bottles a level may ask for, in the order of the request's pictures.
+inline constexpr const char* kSauceNames[] = {"Sauce1", "Sauce2", "Sauce3"};
+inline bool IsRequestableSauce(const std::string& name) {
+    for (const char* n : kSauceNames)
+        if (name == n) return true;
+    return false;
+}
+
+// A sauce bottle on the track, named as in kSauceNames. It spins and pulses like
 // a food item; once collected it turns into applied sauce on the pile and from then on is
 // knocked off, stolen and fed like food, without the food's haptic pulse. At a mouth the
 // applied sauce hides once it has sunk to the mouth's height.

@@ -1,11 +1,12 @@
 #include "collecting/sauce_trigger.h"
 
+#include "channels/tags.h"
 #include "platform/physics/physics.h"
 
 namespace gobble {
 
 void SauceTrigger::OnTriggerEnter(Collider& other) {
-    if (!other.object().CompareTag("Player") || imageIsActivated) return;
+    if (!other.object().CompareTag(tags::kPlayer) || imageIsActivated) return;
     imageIsActivated = true;
     if (ActivateSauceImage) ActivateSauceImage->Raise();
 }

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/content.h"
 #include "platform/scene/engine.h"
 
 namespace gobble::desktop {
 
 class PointerRecorder;
+class SettingsFile;
 
 struct PlayOptions {
     int width = 540;  // window size in screen pixels (portrait by default)
@@ -33,8 +35,9 @@ struct PlayOptions {
     // Frames a second the drawing is held to (a laptop on battery); 0: the display's rate.
     // The game steps 1/60 s whatever the drawing's rate.
     int maxFps = 0;
-    // Where the player's own settings file is kept (the M key's choice); empty: not kept.
-    std::string dataDir;
+    // The player's own settings (sound, volumes, full screen, frame cap), read and kept in the
+    // config folder; none: the defaults, not kept.
+    SettingsFile* settings = nullptr;
     bool mute = false;     // silent this launch
     bool verbose = false;  // the no-audio-device note on stderr, the effect log on stdout
     // A picture of the whole level from above (desktop/overview.h) instead of the game's own
@@ -49,6 +52,11 @@ struct PlayOptions {
     // Called after each game step, for observers that follow the run step by step (the
     // recording's outcome watch, the trace).
     std::function<void()> afterStep;
+    // When set (`--watch`), contentDir is watched and, between frames, once a change there has
+    // settled, this checks the content and reloads the level from its start, returning the
+    // problems when it does not (desktop/content_watch.h). They are shown in the window while
+    // the last good level plays on.
+    std::function<std::vector<content::Problem>()> reloadContent;
 };
 
 // What Play returns when there is no display to open a window on (no DISPLAY, only a

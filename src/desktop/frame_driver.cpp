@@ -25,8 +25,12 @@ FrameDriver::FrameDriver(Engine& engine, const PlayOptions& options, Renderer& r
       // The built-in player drags on the reference screen, as every pointer reaches the game.
       autoplay_(engine, Vec2(kReferenceScreenWidth, kReferenceScreenHeight)),
       pauseMenu_(engine, host.canQuit()),
-      sound_(engine, {options.dataDir, options.mute, options.verbose}),
-      bench_(options.benchmarkFrames) {
+      sound_(engine, {options.settings, options.mute, options.verbose}),
+      bench_(options.benchmarkFrames),
+      watch_(options.reloadContent
+                 ? std::make_unique<ContentWatch>(options.contentDir, options.reloadContent)
+                 : nullptr) {
+    pauseMenu_.SetVolumes(&sound_);
     // A press on a HUD button clicks it and is kept from the game's steering.
     mouse_.SetPressFilter([this](Vec2 p) {
         UiButton* b = hud_.ButtonAt(engine_, p, dw_, dh_);
@@ -117,6 +121,7 @@ void FrameDriver::HandleKey(const SDL_Event& e) {
         ToggleMute();
     } else if (k == SDLK_F11) {
         host_.ToggleFullScreen();
+    } else if (sound_.OnVolumeKey(k)) {
     } else if (pauseMenu_.paused()) {
         Choose(pauseMenu_.OnEvent(e, window_, Vec2(float(dw_), float(dh_))));
     } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
@@ -168,6 +173,8 @@ void FrameDriver::Step() {
 void FrameDriver::Draw(bool withHud, float blend) {
     renderer_.Draw(engine_, dw_, dh_, blend);
     if (withHud) hud_.Draw(engine_, dw_, dh_);
+    if (watch_ && !watch_->problems().empty())
+        hud_.DrawOverlay(dw_, dh_, ContentProblemPanel(watch_->problems()));
 }
 
 // Time stands still; the picture is kept up for a window that is uncovered.
@@ -181,6 +188,7 @@ void FrameDriver::ShowPaused(double now) {
 
 bool FrameDriver::Frame(double now) {
     if (quit_) return true;
+    if (watch_) watch_->AtFrameBoundary(now);  // a changed level starts again from here
     if (pauseMenu_.paused()) {
         ShowPaused(now);
         return false;

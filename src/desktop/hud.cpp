@@ -251,9 +251,13 @@ void Hud::Draw(const Engine& engine, int width, int height) {
                 float size = r.size.y * 0.45f;
                 Vec2 m = MeasureText(image->label, size);
                 if (m.x > r.size.x * 0.9f && m.x > 0) size *= r.size.x * 0.9f / m.x;
-                Color ink = Luminance(col) > 0.6f && col.a > 0.3f ? Color{0.12f, 0.12f, 0.18f, 1}
-                                                                  : Color{1, 1, 1, 1};
-                ink.a = std::min(1.0f, col.a * 2);
+                // Dark on a light colour, white on a dark one, whatever the image's alpha: a
+                // fading "+1" over the pale track keeps dark figures. The figures fade more
+                // slowly than their image (solid down to 40% of its alpha, a fifth still at a
+                // sixtieth), so that a pop-up whose image has all but gone still reads.
+                Color ink =
+                    Luminance(col) > 0.6f ? Color{0.12f, 0.12f, 0.18f, 1} : Color{1, 1, 1, 1};
+                ink.a = std::min(1.0f, std::sqrt(std::max(col.a, 0.0f)) * 1.6f);
                 DrawText(fit, width, height, image->label, size, r.centre, Vec2(1, 1), ink);
             }
         } else if (const UiText* text = element.text) {

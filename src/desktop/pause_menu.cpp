@@ -55,12 +55,37 @@ PauseMenu::Choice PauseMenu::ChoiceAt(Vec2 canvas) const {
     return Choice::None;
 }
 
+CanvasRect PauseMenu::VolumeRow(VolumeChannel channel) const {
+    const float lastButton = ButtonRect(buttonCount() - 1).centre.y;
+    const float y = lastButton - 175.0f - (channel == VolumeChannel::Effects ? 115.0f : 0.0f);
+    return {Vec2(kCanvasWidth * 0.5f, y), Vec2(720, 100)};
+}
+
+CanvasRect PauseMenu::VolumeButton(VolumeChannel channel, int step) const {
+    const CanvasRect row = VolumeRow(channel);
+    return {Vec2(row.centre.x + (step < 0 ? 30.0f : 330.0f), row.centre.y), Vec2(110, 90)};
+}
+
+bool PauseMenu::PressVolume(Vec2 canvas) {
+    if (!volumes_) return false;
+    for (VolumeChannel c : {VolumeChannel::Music, VolumeChannel::Effects})
+        for (int step : {-1, 1})
+            if (VolumeButton(c, step).Contains(canvas)) {
+                volumes_->SetVolume(c, volumes_->volume(c) + step * kVolumeStep);
+                return true;
+            }
+    return false;
+}
+
 PauseMenu::Choice PauseMenu::OnEvent(const SDL_Event& e, Vec2 window, Vec2 drawable) {
-    // Window points (top-left origin) as points on the HUD's canvas.
+    // Window points (top-left origin) as points on the HUD's canvas; a volume button changes
+    // its volume and leaves the menu up.
     auto at = [&](float x, float y) {
         Vec2 px(x * drawable.x / std::max(window.x, 1.0f),
                 drawable.y - y * drawable.y / std::max(window.y, 1.0f));
-        return ChoiceAt(FitCanvas(int(drawable.x), int(drawable.y)).ToCanvas(px));
+        const Vec2 canvas = FitCanvas(int(drawable.x), int(drawable.y)).ToCanvas(px);
+        if (PressVolume(canvas)) return Choice::None;
+        return ChoiceAt(canvas);
     };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -108,8 +133,10 @@ void PauseMenu::Draw(Hud& hud, int width, int height, const std::string& hint) c
     dim.fill = {0.03f, 0.03f, 0.08f, 0.6f};
     dim.wholeWindow = true;
     items.push_back(dim);
-    // The panel reaches from above the title to below the last button and the hint.
-    const float top = 1420, bottom = ButtonRect(buttonCount() - 1).centre.y - 200;
+    // The panel reaches from above the title to below the last button (or volume row) and the
+    // hint.
+    const float top = 1420, bottom = volumes_ ? VolumeRow(VolumeChannel::Effects).centre.y - 190
+                                              : ButtonRect(buttonCount() - 1).centre.y - 200;
     items.push_back(Box({Vec2(kCanvasWidth * 0.5f, (top + bottom) * 0.5f), Vec2(820, top - bottom)},
                         {1, 0.97f, 0.9f, 0.96f}));
     items.push_back({{Vec2(kCanvasWidth * 0.5f, 1300), Vec2(760, 160)},
@@ -139,11 +166,37 @@ void PauseMenu::Draw(Hud& hud, int width, int height, const std::string& hint) c
             items.push_back(Box(edge, {0.2f, 0.15f, 0.12f, 1}));
         }
     }
-    items.push_back({{Vec2(kCanvasWidth * 0.5f, bottom + 60), Vec2(760, 60)},
-                     {0, 0, 0, 0},
-                     hint,
-                     30,
-                     {0.3f, 0.25f, 0.2f, 1}});
+    const Color ink{0.2f, 0.15f, 0.12f, 1}, hintInk{0.3f, 0.25f, 0.2f, 1};
+    if (volumes_) {
+        for (VolumeChannel c : {VolumeChannel::Music, VolumeChannel::Effects}) {
+            const CanvasRect row = VolumeRow(c);
+            const int percent = volumes_->volume(c);
+            items.push_back({{row.centre - Vec2(190, 0), Vec2(340, 90)},
+                             {0, 0, 0, 0},
+                             c == VolumeChannel::Music ? "MUSIC" : "EFFECTS",
+                             54,
+                             ink});
+            const Color step{0.35f, 0.45f, 0.75f, percent > 0 ? 0.97f : 0.4f};
+            items.push_back({VolumeButton(c, -1), step, "-", 72, {1, 1, 1, 1}});
+            items.push_back({VolumeButton(c, 1),
+                             {step.r, step.g, step.b, percent < 100 ? 0.97f : 0.4f},
+                             "+",
+                             72,
+                             {1, 1, 1, 1}});
+            items.push_back({{Vec2(row.centre.x + 180, row.centre.y), Vec2(130, 90)},
+                             {0, 0, 0, 0},
+                             std::to_string(percent) + "%",
+                             46,
+                             ink});
+        }
+        items.push_back({{Vec2(kCanvasWidth * 0.5f, bottom + 110), Vec2(760, 50)},
+                         {0, 0, 0, 0},
+                         "[ ]: music volume    - =: effects volume",
+                         30,
+                         hintInk});
+    }
+    items.push_back(
+        {{Vec2(kCanvasWidth * 0.5f, bottom + 60), Vec2(760, 60)}, {0, 0, 0, 0}, hint, 30, hintInk});
     hud.DrawOverlay(width, height, items);
 }
 

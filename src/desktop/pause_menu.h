@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/hud.h"
+#include "desktop/volume_controls.h"
 
 union SDL_Event;
 #include "platform/scene/scene.h"
@@ -23,6 +24,9 @@ class PauseMenu {
     explicit PauseMenu(Engine& engine, bool canQuit = true) : engine_(engine), canQuit_(canQuit) {}
 
     bool paused() const { return paused_; }
+    // Shows a row for the music's and one for the effects' volume under the buttons, each with
+    // a - and a + button, and the volume keys in the hint (none: no rows).
+    void SetVolumes(VolumeControls* volumes) { volumes_ = volumes; }
     // Stops the game and shows the menu; a second call while paused does nothing.
     void Pause();
     // Hides the menu and lets the game go on; nothing if it is not paused.
@@ -45,10 +49,16 @@ class PauseMenu {
     // Where button `i` (0 Resume, 1 Restart level, 2 Quit) sits on the canvas.
     static CanvasRect ButtonRect(int i);
     int buttonCount() const { return canQuit_ ? 3 : 2; }
+    // The volume row of `channel` (under the buttons), and its - (step -1) or + (step 1) button.
+    CanvasRect VolumeRow(VolumeChannel channel) const;
+    CanvasRect VolumeButton(VolumeChannel channel, int step) const;
+    // A press at `canvas` on a volume button changes that volume by a step; true if it did.
+    bool PressVolume(Vec2 canvas);
 
   private:
     Engine& engine_;
     bool canQuit_ = true;
+    VolumeControls* volumes_ = nullptr;
     bool paused_ = false;
     int highlight_ = 0;
 };

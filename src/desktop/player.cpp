@@ -80,7 +80,10 @@ int Play(Engine& engine, const PlayOptions& options) {
     if (!shots.MakeFolder()) return 1;
     WindowSession window;
     const Vec2 size = OpeningSize(options);
-    if (int code = window.Open(options.title, int(size.x), int(size.y)); code != 0) return code;
+    if (int code = window.Open(options.title, int(size.x), int(size.y), options.settings);
+        code != 0)
+        return code;
+    window.SetIcon(options.contentDir + "/textures/window-icon.png");
     // Made after the context so that they release their GL objects while it still exists.
     Renderer renderer;
     Hud hud;

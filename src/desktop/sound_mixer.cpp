@@ -38,7 +38,7 @@ void SoundMixer::Render(float* out, size_t n) {
         if (musicOn_ || musicLevel_ > 0) {
             musicLevel_ = std::clamp(musicLevel_ + (musicOn_ ? fade : -fade), 0.0f, 1.0f);
             if (!music.empty()) {
-                s += kMusicGain * musicLevel_ * music[musicPosition_];
+                s += kMusicGain * musicVolume_ * musicLevel_ * music[musicPosition_];
                 musicPosition_ = (musicPosition_ + 1) % music.size();
             }
         }
@@ -53,7 +53,7 @@ void SoundMixer::Render(float* out, size_t n) {
             // Linear interpolation between neighbouring samples for pitches other than 1.
             const float frac = float(v.position - double(k));
             const float next = k + 1 < data.size() ? data[k + 1] : 0.0f;
-            s += v.gain * (data[k] + (next - data[k]) * frac);
+            s += effectsVolume_ * v.gain * (data[k] + (next - data[k]) * frac);
             v.position += v.step;
         }
         // A soft limit keeps a pile of overlapping effects from clipping harshly.

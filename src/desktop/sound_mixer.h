@@ -25,6 +25,11 @@ class SoundMixer {
     // Muted output is silence; effects and music go on in time underneath, so unmuting joins
     // them where they are.
     void SetMuted(bool muted) { muted_ = muted; }
+    // The music's and the effects' loudness, each 0 (silent) to 1 (as made).
+    void SetVolumes(float music, float effects) {
+        musicVolume_ = music;
+        effectsVolume_ = effects;
+    }
     bool muted() const { return muted_; }
 
     // Writes the next `n` samples in [-1, 1].
@@ -50,6 +55,7 @@ class SoundMixer {
     bool musicOn_ = false;
     float musicLevel_ = 0;  // follows musicOn_ quickly, so stopping never clicks
     bool muted_ = false;
+    float musicVolume_ = 1, effectsVolume_ = 1;
 };
 
 }  // namespace gobble::desktop

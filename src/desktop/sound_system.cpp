@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "desktop/player_settings.h"
 #include "desktop/sound_bank.h"
 #include "desktop/sound_director.h"
 #include "desktop/sound_mixer.h"
-#include "desktop/sound_settings.h"
 
 namespace gobble::desktop {
 namespace {
@@ -49,10 +49,10 @@ class QuietStderr {
 }  // namespace
 
 SoundSystem::SoundSystem(Engine& engine, const SoundOptions& options) : options_(options) {
-    if (!options.dataDir.empty()) {
-        std::string error;
-        muted_ = SoundSettings::Load(options.dataDir, error).muted;
-        if (!error.empty()) std::fprintf(stderr, "gobble: %s\n", error.c_str());
+    if (options.settings) {
+        muted_ = options.settings->muted();
+        musicVolume_ = options.settings->musicVolume();
+        effectsVolume_ = options.settings->effectsVolume();
     }
     muted_ = muted_ || options.mute;
 
@@ -65,6 +65,7 @@ SoundSystem::SoundSystem(Engine& engine, const SoundOptions& options) : options_
         bank_ = std::make_unique<SoundBank>(sampleRate_);
         mixer_ = std::make_unique<SoundMixer>(*bank_);
         mixer_->SetMuted(muted_);
+        mixer_->SetVolumes(musicVolume_ / 100.0f, effectsVolume_ / 100.0f);
         buffer_ = std::make_unique<float[]>(kBufferSamples);
         SDL_PauseAudioDevice(device_, 0);
     }
@@ -126,11 +127,47 @@ void SoundSystem::ToggleMute() {
     muted_ = !muted_;
     if (mixer_) mixer_->SetMuted(muted_);
     if (options_.verbose) std::fprintf(stderr, "gobble: sound %s\n", muted_ ? "muted" : "on");
-    if (options_.dataDir.empty()) return;
-    std::string error;
-    SoundSettings s;
-    s.muted = muted_;
-    if (!s.Save(options_.dataDir, error)) std::fprintf(stderr, "gobble: %s\n", error.c_str());
+    if (options_.settings) options_.settings->SetMuted(muted_);
+}
+
+int SoundSystem::volume(VolumeChannel channel) const {
+    return channel == VolumeChannel::Music ? musicVolume_ : effectsVolume_;
+}
+
+void SoundSystem::SetVolume(VolumeChannel channel, int percent) {
+    percent = std::clamp(percent, 0, 100);
+    (channel == VolumeChannel::Music ? musicVolume_ : effectsVolume_) = percent;
+    if (mixer_) mixer_->SetVolumes(musicVolume_ / 100.0f, effectsVolume_ / 100.0f);
+    if (options_.verbose)
+        std::fprintf(stderr, "gobble: %s volume %d%%\n",
+                     channel == VolumeChannel::Music ? "music" : "effects", percent);
+    if (!options_.settings) return;
+    if (channel == VolumeChannel::Music)
+        options_.settings->SetMusicVolume(percent);
+    else
+        options_.settings->SetEffectsVolume(percent);
+}
+
+bool SoundSystem::OnVolumeKey(int key) {
+    switch (key) {
+        case SDLK_LEFTBRACKET:
+            SetVolume(VolumeChannel::Music, musicVolume_ - kVolumeStep);
+            return true;
+        case SDLK_RIGHTBRACKET:
+            SetVolume(VolumeChannel::Music, musicVolume_ + kVolumeStep);
+            return true;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            SetVolume(VolumeChannel::Effects, effectsVolume_ - kVolumeStep);
+            return true;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            SetVolume(VolumeChannel::Effects, effectsVolume_ + kVolumeStep);
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace gobble::desktop

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/volume_controls.h"
 #include "platform/scene/scene.h"
 
 namespace gobble::desktop {
@@ -16,13 +17,15 @@ class SoundBank;
 class SoundMixer;
 class SoundDirector;
 
+class SettingsFile;
+
 struct SoundOptions {
-    std::filesystem::path dataDir;  // where the player's settings file lives; empty: not kept
-    bool mute = false;              // silent for this launch (the stored choice is kept)
-    bool verbose = false;           // print the device note and each effect as it starts
+    SettingsFile* settings = nullptr;  // the mute choice and the volumes; none: not kept
+    bool mute = false;                 // silent for this launch (the stored choice is kept)
+    bool verbose = false;              // print the device note and each effect as it starts
 };
 
-class SoundSystem {
+class SoundSystem : public VolumeControls {
   public:
     SoundSystem(Engine& engine, const SoundOptions& options);
     ~SoundSystem();
@@ -36,6 +39,12 @@ class SoundSystem {
     // The M key: mutes or unmutes and keeps the choice in the player's settings file.
     void ToggleMute();
     bool muted() const { return muted_; }
+    // The music's or the effects' volume in percent; a change is heard at once and kept.
+    int volume(VolumeChannel channel) const override;
+    void SetVolume(VolumeChannel channel, int percent) override;
+    // The volume keys, in play and in the pause menu: [ and ] the music, - and = (or + on the
+    // keypad) the effects, a step of 10% each. True when `key` was one of them.
+    bool OnVolumeKey(int key);
     bool hasDevice() const { return device_ != 0; }
     const SoundDirector& director() const { return *director_; }
 
@@ -49,6 +58,7 @@ class SoundSystem {
     bool ownsAudio_ = false;
     int sampleRate_ = 48000;
     bool muted_ = false;
+    int musicVolume_ = 100, effectsVolume_ = 100;
     std::unique_ptr<SoundBank> bank_;
     std::unique_ptr<SoundMixer> mixer_;
     std::unique_ptr<SoundDirector> director_;

@@ -7,13 +7,22 @@
 #include <cstdio>
 
 #include "desktop/desktop.h"
+#include "desktop/player_settings.h"
 
 namespace gobble::desktop {
 namespace {
 
-int NoDisplay(const char* what) {
-    std::fprintf(stderr, "gobble: no display to play on (%s: %s)\n", what, SDL_GetError());
+// The one line a player without a display reads: why, and what runs without one.
+int NoDisplayBecause(const std::string& why) {
+    std::fprintf(stderr,
+                 "gobble: no display to open a window on (%s); 'gobble simulate' plays the game "
+                 "headless\n",
+                 why.c_str());
     return kNoDisplayExit;
+}
+
+int NoDisplay(const char* what) {
+    return NoDisplayBecause(std::string(what) + ": " + SDL_GetError());
 }
 
 bool EnvSet(const char* name) {
@@ -47,11 +56,10 @@ WindowSession::~WindowSession() {
     }
 }
 
-int WindowSession::Open(const std::string& title, int width, int height) {
+int WindowSession::Open(const std::string& title, int width, int height, SettingsFile* settings) {
+    settings_ = settings;
     if (!DisplayAvailable()) {
-        std::fprintf(
-            stderr, "gobble: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
-        return kNoDisplayExit;
+        return NoDisplayBecause("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
 #if defined(__linux__) || defined(__FreeBSD__)
     // Try only the kind of display there is: probing the other one prints its own complaints.
@@ -67,8 +75,7 @@ int WindowSession::Open(const std::string& title, int width, int height) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!EnvSet("SDL_VIDEODRIVER") && driver &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
-        std::fprintf(stderr, "gobble: no display to play on (only the %s video driver)\n", driver);
-        return kNoDisplayExit;
+        return NoDisplayBecause(std::string("only the ") + driver + " video driver");
     }
     if (TTF_Init() != 0) return NoDisplay("fonts");
     ttf_ = true;
@@ -82,9 +89,10 @@ int WindowSession::Open(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     width_ = width;
     height_ = height;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+            (settings && settings->fullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return NoDisplay("window");
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) return NoDisplay("OpenGL 3.3 core context");
@@ -119,9 +127,24 @@ Vec2 WindowSession::drawableSize() const {
     return Vec2(float(w), float(h));
 }
 
+void WindowSession::SetIcon(const std::string& png) {
+    SDL_Surface* icon = IMG_Load(png.c_str());
+    if (!icon) {
+        std::fprintf(stderr, "gobble: %s: no window icon (%s)\n", png.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool WindowSession::fullScreen() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+}
+
 void WindowSession::ToggleFullScreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    const bool full = fullScreen();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (settings_) settings_->SetFullScreen(fullScreen());
 }
 
 void WindowSession::Swap() {

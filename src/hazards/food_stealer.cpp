@@ -1,5 +1,6 @@
 #include "hazards/food_stealer.h"
 
+#include "channels/tags.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 
@@ -14,7 +15,7 @@ static constexpr float kOpenFor = 2.0f;
 static constexpr float kCloseSeconds = 0.3f;
 
 void FoodStealer::OnTriggerEnter(Collider& other) {
-    if (!other.object().CompareTag("Player")) return;
+    if (!other.object().CompareTag(tags::kPlayer)) return;
     if (SceneObject* sign = stealWarning.get()) {
         sign->SetActive(true);
         tween::ScaleBy(

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "channels/pref_keys.h"
 #include "hud/score_multiplier_image.h"
 #include "platform/tween/tween.h"
 
@@ -12,7 +13,6 @@ namespace gobble {
 
 namespace {
 
-constexpr const char* kScoreKey = "score";
 constexpr float kPunchAmount = 0.3f;
 constexpr float kPunchSeconds = 0.5f;
 
@@ -28,7 +28,7 @@ int Clamped(int64_t v) {
 void ScoreText::Start() {
     UiText* label = text.get();
     scoreTextObject = label ? &label->object() : nullptr;
-    score = engine().prefs().GetInt(kScoreKey, 0);
+    score = engine().prefs().GetInt(prefkeys::kScore, 0);
     if (label) label->SetText(std::to_string(score));
     scoreInThisLevel = 0;
 }
@@ -39,7 +39,7 @@ void ScoreText::IncreaseScoreBy(int amount) {
     if (SceneObject* label = scoreTextObject.get())
         tween::PunchScale(*label, Vec3(kPunchAmount), kPunchSeconds);
     PreferenceStore& prefs = engine().prefs();
-    prefs.SetInt(kScoreKey, score);
+    prefs.SetInt(prefkeys::kScore, score);
     prefs.Save();
     scoreInThisLevel = Clamped(int64_t(scoreInThisLevel) + amount);
 }

@@ -6,8 +6,8 @@ namespace gobble {
 
 class ScoreMultiplierImage;
 
-// The player's total score over all levels: shown on a label, stored under "score" on every
-// change so that it carries over between levels and launches. At the finish the points gained
+// The player's total score over all levels: shown on a label, stored under prefkeys::kScore on
+// every change so that it carries over between levels and launches. At the finish the points gained
 // in this level are multiplied by the multiplier the display reached.
 class ScoreText : public Component {
   public:

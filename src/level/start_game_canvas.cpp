@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "level/pref_keys.h"
+#include "channels/pref_keys.h"
 
 namespace gobble {
 

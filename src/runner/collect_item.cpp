@@ -1,5 +1,6 @@
 #include "runner/collect_item.h"
 
+#include "channels/tags.h"
 #include "collecting/collectible.h"
 #include "collecting/sauce_item.h"
 #include "platform/physics/physics.h"
@@ -10,7 +11,7 @@ namespace gobble {
 
 bool CollectItem::CollectFood(SceneObject& item) {
     PlayerController* runner = playerController.get();
-    if (!runner || !item.CompareTag("Collectibles")) return false;
+    if (!runner || !item.CompareTag(tags::kCollectibles)) return false;
     auto* food = item.GetComponent<Collectible>();
     if (!food || food->isCollided) return false;
     // Announced while the pile still holds the previous items only.
@@ -28,7 +29,7 @@ void CollectItem::OnTriggerEnter(Collider& other) {
     SceneObject& item = other.object();
 
     // Five independent tests, in this order.
-    if (item.CompareTag("Collectibles")) {
+    if (item.CompareTag(tags::kCollectibles)) {
         CollectFood(item);
         auto* sauce = item.GetComponent<SauceItem>();
         if (sauce && !sauceCollected) {
@@ -38,12 +39,11 @@ void CollectItem::OnTriggerEnter(Collider& other) {
             runner->AddItemOnHead(item);  // a bottle keeps the scale its pulse had reached
             // Only the three named bottles are judged; any other is just counted.
             const std::string& name = item.name();
-            if (name == "Sauce1" || name == "Sauce2" || name == "Sauce3")
-                runner->SauceItemCollected(name);
+            if (IsRequestableSauce(name)) runner->SauceItemCollected(name);
         }
     }
-    if (item.CompareTag("SBend")) enteredSBend = true;
-    if (item.CompareTag("FinishLine") && !finishLineReached) {
+    if (item.CompareTag(tags::kSBend)) enteredSBend = true;
+    if (item.CompareTag(tags::kFinishLine) && !finishLineReached) {
         finishLineReached = true;
         runner->gameOver = true;
         if (!runner->stack || runner->stack->transform().childCount() == 0) {
@@ -54,14 +54,14 @@ void CollectItem::OnTriggerEnter(Collider& other) {
                 if (auto* unhinge = bottom->GetComponent<Unhinge>()) unhinge->FoodMouth();
         }
     }
-    if (item.CompareTag("BoundingBox")) {
+    if (item.CompareTag(tags::kBoundingBox)) {
         runner->gameOver = true;
         if (runner->LevelFailed) runner->LevelFailed->Raise();
     }
 }
 
 void CollectItem::OnTriggerExit(Collider& other) {
-    if (other.object().CompareTag("SBend")) enteredSBend = false;
+    if (other.object().CompareTag(tags::kSBend)) enteredSBend = false;
 }
 
 void CollectItem::Describe(TypeInfo<CollectItem>& t) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "collecting/sauce_image.h"
+
 namespace gobble {
 
 // Per-frame easing factors; they act per frame, not per second.
@@ -13,6 +15,14 @@ static constexpr float kForwardScale = 10.0f;
 static constexpr float kDragToSpeed = 1.5f;
 // Shorter than any frame: the smoothing steps resume on the next frame.
 static constexpr float kNextFrame = 0.0001f;
+
+// Far below the track, or beyond any track sideways: the runner is out of the world.
+static constexpr float kWorldFloor = -25.0f;
+static constexpr float kWorldSide = 1000.0f;
+
+bool PlayerController::LeftTheWorld(Vec3 p) {
+    return !(p.y >= kWorldFloor) || !(std::abs(p.x) <= kWorldSide) || !std::isfinite(p.z);
+}
 
 void PlayerController::Awake() {
     canMove = false;
@@ -43,6 +53,12 @@ void PlayerController::Update(float dt) {
             amplitude = amplitude * std::pow(float(stackHeight), heightAmplitudeSensitivity);
             DisplaceStackItems(amplitude);
         }
+        // Thrown off the track in one frame (farther than the bounds that end a run can see),
+        // the runner would fall for ever: the run ends as a fall off the track does.
+        if (LeftTheWorld(finalPosition)) {
+            gameOver = true;
+            if (LevelFailed) LevelFailed->Raise();
+        }
     }
 
     // Announced on every frame of the run, also once it is over.
@@ -72,14 +88,16 @@ Vec3 PlayerController::GetPlayerVelocity() const {
 }
 
 FinishArea PlayerController::Finish() const {
-    return {.mouths = {mouth1.get(), mouth2.get(), mouth3.get(), mouth4.get(), mouth5.get()},
-            .anchors = {mouth1Stack.get(), mouth2Stack.get(), mouth3Stack.get(), mouth4Stack.get(),
-                        mouth5Stack.get()},
-            .OpenEaterMouth = OpenEaterMouth,
-            .MultiplierImage = MultiplierImage,
-            .EaterMultiplier = EaterMultiplier,
-            .ReachedFinalMultiplier = ReachedFinalMultiplier,
-            .LevelComplete = LevelComplete};
+    FinishArea area{.OpenEaterMouth = OpenEaterMouth,
+                    .MultiplierImage = MultiplierImage,
+                    .EaterMultiplier = EaterMultiplier,
+                    .ReachedFinalMultiplier = ReachedFinalMultiplier,
+                    .LevelComplete = LevelComplete};
+    for (int k = 0; k < FinishArea::kMouths; ++k) {
+        area.mouths[k] = mouths[k].get();
+        area.anchors[k] = mouthStacks[k].get();
+    }
+    return area;
 }
 
 void PlayerController::NameOfActiveSauce(const std::string& name) {
@@ -90,7 +108,9 @@ void PlayerController::SauceItemCollected(const std::string& name) {
     sauceCollected = name;
     // Without a request there is nothing the bottle could match.
     const bool right = !activeSauceImage.empty() && activeSauceImage == name;
-    if (CorrectSauceCollected) CorrectSauceCollected->Raise(std::string(right ? "yes" : "no"));
+    if (CorrectSauceCollected)
+        CorrectSauceCollected->Raise(
+            std::string(right ? SauceImage::kSauceRight : SauceImage::kSauceWrong));
 }
 
 void PlayerController::AddSmoothingSequence() {
@@ -149,12 +169,16 @@ void PlayerController::Describe(TypeInfo<PlayerController>& t) {
     t.Field("CorrectSauceCollected", &PlayerController::CorrectSauceCollected);
     t.Field("stack", &PlayerController::stack, Required);
     t.Field("StackHeight", &PlayerController::StackHeight, Required);
-    t.Field("heightAmplitudeSensitivity", &PlayerController::heightAmplitudeSensitivity);
-    t.Field("curviness", &PlayerController::curviness);
+    // The sway's shape: the pile's height raised to these powers scales and curves it, so each
+    // is held to where a pile of a few hundred items still sways by a finite amount.
+    t.Field("heightAmplitudeSensitivity", &PlayerController::heightAmplitudeSensitivity)
+        .Range(0, 3);
+    t.Field("curviness", &PlayerController::curviness).Range(0, 4);
     t.Field("stackSwayLimit", &PlayerController::stackSwayLimit);
-    t.Field("heightCurvinessFactor", &PlayerController::heightCurvinessFactor);
+    t.Field("heightCurvinessFactor", &PlayerController::heightCurvinessFactor).Range(0, 4);
     t.Field("stackSwayFlexibility", &PlayerController::stackSwayFlexibility);
-    t.Field("wiggliness", &PlayerController::wiggliness);
+    // The share of a swing kept from one frame to the next: above 1 it would grow for ever.
+    t.Field("wiggliness", &PlayerController::wiggliness).Range(0, 1);
     t.Field("displacementRotationRatio", &PlayerController::displacementRotationRatio);
     t.Field("restorePositionIntensity", &PlayerController::restorePositionIntensity);
     t.Field("restoreRotationIntensity", &PlayerController::restoreRotationIntensity);
@@ -162,16 +186,16 @@ void PlayerController::Describe(TypeInfo<PlayerController>& t) {
     t.Field("thresholdSensitivity", &PlayerController::thresholdSensitivity);
     t.Field("fallenOffItems", &PlayerController::fallenOffItems);
     t.Field("ItemFalling", &PlayerController::ItemFalling);
-    t.Field("mouth1", &PlayerController::mouth1, Required);
-    t.Field("mouth1Stack", &PlayerController::mouth1Stack, Required);
-    t.Field("mouth2", &PlayerController::mouth2, Required);
-    t.Field("mouth2Stack", &PlayerController::mouth2Stack, Required);
-    t.Field("mouth3", &PlayerController::mouth3, Required);
-    t.Field("mouth3Stack", &PlayerController::mouth3Stack, Required);
-    t.Field("mouth4", &PlayerController::mouth4, Required);
-    t.Field("mouth4Stack", &PlayerController::mouth4Stack, Required);
-    t.Field("mouth5", &PlayerController::mouth5, Required);
-    t.Field("mouth5Stack", &PlayerController::mouth5Stack, Required);
+    t.Field("mouth1", &PlayerController::mouths, 0, Required);
+    t.Field("mouth1Stack", &PlayerController::mouthStacks, 0, Required);
+    t.Field("mouth2", &PlayerController::mouths, 1, Required);
+    t.Field("mouth2Stack", &PlayerController::mouthStacks, 1, Required);
+    t.Field("mouth3", &PlayerController::mouths, 2, Required);
+    t.Field("mouth3Stack", &PlayerController::mouthStacks, 2, Required);
+    t.Field("mouth4", &PlayerController::mouths, 3, Required);
+    t.Field("mouth4Stack", &PlayerController::mouthStacks, 3, Required);
+    t.Field("mouth5", &PlayerController::mouths, 4, Required);
+    t.Field("mouth5Stack", &PlayerController::mouthStacks, 4, Required);
     t.Field("ReachedFinalMultiplier", &PlayerController::ReachedFinalMultiplier);
     t.Field("MultiplierImage", &PlayerController::MultiplierImage);
     t.Field("EaterMultiplier", &PlayerController::EaterMultiplier);

@@ -56,17 +56,10 @@ class PlayerController : public PileHolder {
     Ref<SceneObject> fallenOffItems;
     VoidEvent* ItemFalling = nullptr;
 
-    // ---- mouths ("Mouth Positions") ----
-    Ref<SceneObject> mouth1;
-    Ref<SceneObject> mouth1Stack;
-    Ref<SceneObject> mouth2;
-    Ref<SceneObject> mouth2Stack;
-    Ref<SceneObject> mouth3;
-    Ref<SceneObject> mouth3Stack;
-    Ref<SceneObject> mouth4;
-    Ref<SceneObject> mouth4Stack;
-    Ref<SceneObject> mouth5;
-    Ref<SceneObject> mouth5Stack;
+    // ---- the eaters' mouths, mouth 1 first ----
+    // The level data names each: mouth1 ... mouth5 and mouth1Stack ... mouth5Stack.
+    Ref<SceneObject> mouths[FinishArea::kMouths];       // the point each mouth eats at
+    Ref<SceneObject> mouthStacks[FinishArea::kMouths];  // where its share of the pile is piled
 
     // ---- finish and failure ----
     VoidEvent* ReachedFinalMultiplier = nullptr;
@@ -117,6 +110,7 @@ class PlayerController : public PileHolder {
     static void Describe(TypeInfo<PlayerController>& t);
 
   private:
+    static bool LeftTheWorld(Vec3 position);
     void AddSmoothingSequence();
     Sequence SmoothDeltaSteps();
     void StepSmoothing();

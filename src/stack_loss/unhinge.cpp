@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "channels/tags.h"
 #include "collecting/collectible.h"
 #include "collecting/sauce_item.h"
 #include "pile/restore_position.h"
@@ -113,7 +114,7 @@ void Unhinge::UnhingeCore(SceneObject& item, Vec3 playerVelocity) {
     if (auto* food = item.GetComponent<Collectible>()) food->isUnhinged = true;
     if (auto* sauce = item.GetComponent<SauceItem>()) sauce->isUnhinged = true;
     if (auto* link = item.GetComponent<StackItem>()) link->CloseTheBrokenLink();
-    item.SetTag("Untagged");  // it can no longer be collected
+    item.SetTag(tags::kUntagged);  // it can no longer be collected
     Transform* fallen = nullptr;
     if (PileHolder* runner = playerController.get())
         if (SceneObject* container = runner->FallenContainer()) fallen = &container->transform();
@@ -145,7 +146,7 @@ void Unhinge::UnhingeBelowCore(SceneObject& item, Vec3 playerVelocity) {
 
 void Unhinge::StealingFoodCore(SceneObject& item, SceneObject* stolenStack) {
     if (auto* link = item.GetComponent<StackItem>()) link->CloseTheBrokenLink();
-    item.SetTag("Untagged");
+    item.SetTag(tags::kUntagged);
     // Appended last, so the stolen items follow one another in pile order, lowest first. The
     // item keeps its RestorePosition, which now pulls it toward the hands' axis.
     item.transform().SetParent(stolenStack ? &stolenStack->transform() : nullptr, true);

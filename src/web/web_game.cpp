@@ -11,15 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
+#include "channels/pref_keys.h"
 #include "desktop/frame_clock.h"
 #include "desktop/frame_driver.h"
 #include "desktop/hud.h"
 #include "desktop/renderer.h"
 #include "desktop/screenshots.h"
 #include "desktop/sound_system.h"
-#include "level/pref_keys.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "web/local_storage_store.h"
+#include "web/pause_hint.h"
 
 namespace gobble::web {
 namespace {
@@ -158,6 +159,8 @@ bool WebGame::Start(std::string& error) {
     shots_ = std::make_unique<desktop::ScreenshotSchedule>("", 0.0f);
     driver_ =
         std::make_unique<desktop::FrameDriver>(engine(), play_, *renderer_, *hud_, *shots_, *this);
+    // Muted is quiet in the hand too.
+    haptics_.SilenceWhen([this] { return driver_->sound().muted(); });
     FitCanvas();
     if (!driver_->sound().hasDevice())
         std::printf("sound: no audio output in this browser (%s); playing without sound\n",
@@ -185,7 +188,7 @@ void WebGame::ToggleMute() {
 }
 
 std::string WebGame::PauseHint(bool muted) const {
-    return std::string("Tap RESUME to play on    M: sound ") + (muted ? "off" : "on");
+    return PauseLine(TouchScreen(), muted);
 }
 
 void WebGame::MuteChanged(bool muted) {
@@ -212,11 +215,13 @@ std::string WebGame::Status() {
     j["frames"] = driver_ ? driver_->frames() : 0;
     if (!launch_ || !driver_) return j.dump();  // the game did not start
     j["steps"] = driver_->steps();
+    j["pressed"] = driver_->pointerHeld();
+    j["dragged"] = driver_->pointerTravel();
     Engine& en = engine();
     j["scene"] = en.activeSceneIndex();
     // The stored progress: the level number shown and the score.
     j["level"] = en.prefs().GetInt(prefkeys::kNewLevel, 1);
-    j["score"] = en.prefs().GetInt("score", 0);
+    j["score"] = en.prefs().GetInt(prefkeys::kScore, 0);
     Vec3 at{0, 0, 0};
     if (const SceneObject* runner = bot::AutoplayPointer(en, Vec2(1, 1)).Runner())
         at = runner->transform().position();
@@ -225,6 +230,7 @@ std::string WebGame::Status() {
     j["sound"] = {{"device", driver_->sound().hasDevice()},
                   {"started", soundStarted_},
                   {"muted", driver_->sound().muted()}};
+    j["haptics"] = haptics_.pulses();
     j["canvas"] = {winW_, winH_};
     return j.dump();
 }

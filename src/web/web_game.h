@@ -11,7 +11,7 @@
 #include "app/launch.h"
 #include "desktop/desktop.h"
 #include "desktop/frame_driver.h"
-#include "platform/haptics/null_haptics.h"
+#include "web/web_haptics.h"
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -58,7 +58,7 @@ class WebGame : public desktop::FrameHost {
     // whether paused), for the smoke test and for curious players.
     std::string Status();
     // The M key and the page's sound button: mutes or unmutes and keeps the choice in
-    // localStorage (the page's counterpart of the desktop's player-settings.json).
+    // localStorage (the page's counterpart of the desktop's settings.json).
     void ToggleMute();
 
     bool canQuit() const override { return false; }
@@ -71,7 +71,7 @@ class WebGame : public desktop::FrameHost {
 
     app::Options options_;
     desktop::PlayOptions play_;
-    NullHaptics haptics_;
+    WebHaptics haptics_;
     std::unique_ptr<WebLaunch> launch_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;

@@ -131,6 +131,10 @@ TEST(CliTest, BadArgumentsAreOneLineNamingTheCommandsHelp) {
         {{"play", "--screenshot", "s", "--screenshot-at", "3,"}, "--screenshot-at wants"},
         {{"play", "--screenshot-at", "3"}, "wants --screenshot DIR too"},
         {{"--bogus"}, "unknown argument '--bogus'"},
+        // The mistyped option is named, not its value, with the option it was meant to be.
+        {{"play", "--scnee", "2"}, "unknown argument '--scnee' (did you mean --scene?)"},
+        {{"simulate", "--frmaes=5"}, "unknown argument '--frmaes' (did you mean --frames?)"},
+        {{"play", "2"}, "unknown argument '2'"},
         {{"play", "--bot"}, "unknown argument"},
         {{"simulate", "--scene", "1", "--scene", "2"}, "--scene is given more than once"},
     };

@@ -73,6 +73,7 @@ TEST_F(SimulateTest, SecondLaunchResumesTheStoredLevelAndSessionsAreCounted) {
         prefs.SetInt("CurrentLevel", 2);
         prefs.SetInt("NewLevel", 2);
         prefs.Save();
+        prefs.Flush();
     }
     RunResult second = RunGobble("simulate --frames 30 --data-dir '" + dir.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.out;
@@ -164,6 +165,58 @@ TEST_F(SimulateTest, ScriptCommandsPressHudButtonsAndBeginTheLevelAgain) {
     }
 }
 
+// A recording's header says how it was played: what the command line leaves out is taken from
+// it, and said; what the command line gives wins.
+TEST_F(SimulateTest, ARecordingsHeaderFillsWhatTheCommandLineLeavesOut) {
+    const fs::path input = dir / "rec.txt";
+    std::ofstream(input) << "# gobble recording\n# scene: 2\n# seed: 7\n# frame time: 0.02\n"
+                            "# frames: 300\n1 down 270 300\n200 move 300 300\n";
+    const std::string in = "simulate --input '" + input.string() + "'";
+    const std::string spelled = " --scene 2 --seed 7 --dt 0.02 --frames 300";
+    struct Case {
+        std::string args, summaryAs, note;
+    } cases[] = {
+        {"", spelled, "from the recording's header: scene 2, seed 7, frame time 0.02, 300 frames"},
+        {" --scene 1 --frames 40 --dt 0.02", " --scene 1 --seed 7 --dt 0.02 --frames 40",
+         "from the recording's header: seed 7\n"},
+        {" --scene 2 --seconds 6 --seed 7 --dt 0.02", spelled, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunGobble(in + c.args, true);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        RunResult expected = RunGobble(in + c.summaryAs);
+        EXPECT_EQ(LastLine(r.out), LastLine(expected.out));
+        if (c.note.empty())
+            EXPECT_EQ(r.out.find("gobble:"), std::string::npos) << r.out;
+        else
+            EXPECT_NE(r.out.find(input.string() + ": " + c.note), std::string::npos) << r.out;
+    }
+}
+
+// Ctrl-C or SIGTERM ends a run at the next frame: its temporary data folder goes with it, and
+// the exit code is the signal's.
+TEST_F(SimulateTest, AStoppedRunLeavesNoTemporaryFolder) {
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        const fs::path tmp = dir / signal;
+        fs::create_directories(tmp);
+        // The shell waits for the run to open its folder, then stops it.
+        const fs::path script = dir / "stop.sh";
+        std::ofstream(script) << "\"$1\" simulate --bot --seconds 100000 & pid=$!\n"
+                                 "for i in $(seq 200); do ls \"$TMPDIR\" | grep -q . && break; "
+                                 "sleep 0.05; done\n"
+                                 "kill -"
+                              << signal << " $pid\nwait $pid\n";
+        RunResult r = RunGobble("'" + script.string() + "' '" GOBBLE_BINARY "'", true,
+                                "TMPDIR='" + tmp.string() + "'", GOBBLE_SOURCE_DIR, "/bin/sh");
+        EXPECT_EQ(r.exitCode, std::string(signal) == "INT" ? 130 : 143) << r.out;
+        EXPECT_NE(r.out.find(std::string("stopped by SIG") + signal), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_empty(tmp))
+            << "left in the temporary folder: " << fs::directory_iterator(tmp)->path();
+    }
+}
+
 TEST_F(SimulateTest, BadInputFileNamesTheLine) {
     fs::path input = dir / "bad.txt";
     std::ofstream(input) << "1 down 10 10\n2 jump\n";
@@ -180,6 +233,46 @@ TEST_F(SimulateTest, ValidateReportsProblemsWithExitTwo) {
     EXPECT_EQ(bad.exitCode, 2);
     RunResult good = RunGobble("validate content/scenes/level_01.json");
     EXPECT_EQ(good.exitCode, 0) << good.out;
+}
+
+}  // namespace
+}  // namespace gobble
+
+namespace gobble {
+namespace {
+
+// The finale pays its bonus about 7 s before the level-complete panel. Quit in between (here,
+// the run ends at 26 s and quits), the level and its bonus are kept together: the next launch
+// goes on at the next level and does not pay level 1 again.
+TEST_F(SimulateTest, QuitDuringTheFinaleKeepsTheLevelWithItsBonus) {
+    RunResult run =
+        RunGobble("simulate --scene 1 --bot --seconds 26 --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    nlohmann::json s = LastLine(run.out);
+    ASSERT_EQ(s["multiplier"], 3) << run.out;       // the bonus was paid...
+    ASSERT_EQ(s["outcome"], "running") << run.out;  // ...and the panel was still to come
+    {
+        SqlitePreferenceStore prefs(dir);
+        EXPECT_EQ(prefs.GetInt("score", 0), 147);
+        EXPECT_EQ(prefs.GetInt("CurrentLevel", 1), 2);
+        EXPECT_EQ(prefs.GetInt("NewLevel", 1), 2);
+    }
+    RunResult next = RunGobble("simulate --frames 30 --data-dir '" + dir.string() + "'");
+    nlohmann::json n = LastLine(next.out);
+    EXPECT_EQ(n["scene"], 2) << next.out;
+    EXPECT_EQ(n["score"], 147) << next.out;
+}
+
+// A drag of the greatest distance a script allows throws the runner off the world in one
+// frame, past the bounds that end a run: the run ends as a fall off the track does.
+TEST_F(SimulateTest, ARunnerThrownOutOfTheWorldEndsTheRun) {
+    const fs::path script = dir / "throw.txt";
+    std::ofstream(script) << "10 down 270 400\n11 move 100000 400\n12 up\n";
+    RunResult run = RunGobble("simulate --scene 1 --seconds 20 --input '" + script.string() +
+                              "' --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    nlohmann::json s = LastLine(run.out);
+    EXPECT_EQ(s["outcome"], "failed") << run.out;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bot/autoplay.h"
+#include "channels/pref_keys.h"
 #include "level/level_manager.h"
-#include "level/pref_keys.h"
 #include "support/shipped_level.h"
 
 namespace gobble::testing {
@@ -39,9 +39,8 @@ Finish PlayWithAutoplay(int scene) {
     f.reached = level.trigger->finishLineReached;
     f.seconds = float(running) / 60.0f;
     const PlayerController& r = *level.runner;
-    for (const auto* share :
-         {&r.mouth1Stack, &r.mouth2Stack, &r.mouth3Stack, &r.mouth4Stack, &r.mouth5Stack})
-        if (*share) f.fed += (*share)->transform().childCount();
+    for (const Ref<SceneObject>& share : r.mouthStacks)
+        if (share) f.fed += share->transform().childCount();
     return f;
 }
 

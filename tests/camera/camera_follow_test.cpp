@@ -187,9 +187,7 @@ TEST(CameraFollow, TheFinalMouthIsAlwaysTheFourthThenTheCameraLooksAndSwings) {
     for (int i = 1; i <= 5; ++i) {
         SceneObject& mouth = r.engine.CreateObject("mouth" + std::to_string(i));
         mouth.transform().SetPosition(Vec3(-8 + 4 * i, 2, 60));
-        Ref<SceneObject>* fields[] = {&r.runner->mouth1, &r.runner->mouth2, &r.runner->mouth3,
-                                      &r.runner->mouth4, &r.runner->mouth5};
-        *fields[i - 1] = &mouth;
+        r.runner->mouths[i - 1] = &mouth;
     }
     SceneObject& top = r.engine.CreateObject("top item");
     r.camera->ChangeCameraTarget(&top);
@@ -197,7 +195,7 @@ TEST(CameraFollow, TheFinalMouthIsAlwaysTheFourthThenTheCameraLooksAndSwings) {
     r.camera->speed = 0.5f;
     r.Frame();
     r.camera->ReachedFinalMultiplier();
-    EXPECT_EQ(r.camera->target.get(), &r.runner->mouth4->transform());
+    EXPECT_EQ(r.camera->target.get(), &r.runner->mouths[3]->transform());
     EXPECT_EQ(r.rig->target.get(), &top.transform());  // the rig stays with the former top
     EXPECT_FLOAT_EQ(r.camera->smoothSpeedY, 0.6f);
     EXPECT_FLOAT_EQ(r.camera->smoothSpeedZ, 0.6f);
@@ -215,7 +213,7 @@ TEST(CameraFollow, TheFinalMouthIsAlwaysTheFourthThenTheCameraLooksAndSwings) {
     r.Run(6);
     EXPECT_NEAR(r.camera->transform().localPosition().x, start.x, 1e-3f);
     // Well past time 1, it faces the mouth.
-    const Vec3 toMouth = glm::normalize(r.runner->mouth4->transform().position() - r.cameraAt());
+    const Vec3 toMouth = glm::normalize(r.runner->mouths[3]->transform().position() - r.cameraAt());
     EXPECT_GT(glm::dot(r.camera->transform().forward(), toMouth), 0.9999f);
 }
 

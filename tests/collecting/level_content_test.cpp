@@ -101,8 +101,8 @@ TEST_P(CameraInLevel, RigFollowsTheRunnerAndTurnsToThePileAtTheFinish) {
     if (camera->target.get() == &announced->transform()) {
         EXPECT_FLOAT_EQ(camera->initialOffset.z, -40);
     } else {
-        ASSERT_TRUE(r.mouth4);
-        EXPECT_EQ(camera->target.get(), &r.mouth4->transform());
+        ASSERT_TRUE(r.mouths[3]);
+        EXPECT_EQ(camera->target.get(), &r.mouths[3]->transform());
     }
 }
 

@@ -1,23 +1,37 @@
 #include "desktop/controller_haptics.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace gobble::desktop {
 namespace {
 
-// Machines without a controller (and without a display) get no pulse and no trouble, whether
-// or not Init came first.
-TEST(ControllerHaptics, WithoutAControllerPopsQuietly) {
+bool ControllerSupportIsOn() {
+    return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
+}
+
+// The haptics takes SDL's controller support once, however often it is started or asked for a
+// pulse, and gives it back when it goes: a second one takes it again. Machines without a
+// controller (and without a display) get no pulse and no trouble.
+TEST(ControllerHaptics, TakesSdlsControllerSupportOnceAndGivesItBack) {
+    ASSERT_FALSE(ControllerSupportIsOn());
     {
         ControllerHaptics h;
-        h.Pop();
+        h.Pop();  // a pulse before Init starts the support itself
+        if (!ControllerSupportIsOn()) GTEST_SKIP() << "SDL has no controller support here";
         h.Init();
         h.Init();
         for (int i = 0; i < 3; ++i) h.Pop();
+        EXPECT_TRUE(ControllerSupportIsOn());
     }
-    ControllerHaptics again;  // SDL's controller support is released and taken again
-    again.Init();
-    again.Pop();
+    EXPECT_FALSE(ControllerSupportIsOn());
+    {
+        ControllerHaptics again;
+        again.Init();
+        again.Pop();
+        EXPECT_TRUE(ControllerSupportIsOn());
+    }
+    EXPECT_FALSE(ControllerSupportIsOn());
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#include "app/launch.h"
+#include "desktop/player_settings.h"
+#include "desktop/sound_system.h"
+
 namespace gobble::desktop {
 namespace {
 
@@ -105,6 +109,46 @@ TEST_F(PauseMenuTest, WithoutQuitThereAreTwoButtons) {
     EXPECT_EQ(web.ChoiceAt(PauseMenu::ButtonRect(2).centre), PauseMenu::Choice::None);
     web.OnKey(PauseMenu::Key::Up);
     EXPECT_EQ(web.OnKey(PauseMenu::Key::Choose), PauseMenu::Choice::Restart) << "Up wraps to it";
+}
+
+// The volume rows: a tap on - or + changes that volume a step and leaves the menu up; the
+// volume keys do the same through the sound system, which keeps them in the settings.
+TEST_F(PauseMenuTest, VolumeButtonsAndKeysStepTheirVolumeAndAreKept) {
+    app::ScratchDir dir("gobble-volumes");
+    SettingsFile settings(dir.path());
+    SoundSystem sound(engine, {&settings, false, false});
+    menu.SetVolumes(&sound);
+    menu.Pause();
+    const Vec2 window(540, 960), drawable(540, 960);
+    auto tap = [&](VolumeChannel c, int step) {
+        const Vec2 p = menu.VolumeButton(c, step).centre;
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.x = p.x / kCanvasWidth;
+        e.tfinger.y = 1 - p.y / kCanvasHeight;
+        return menu.OnEvent(e, window, drawable);
+    };
+    EXPECT_EQ(tap(VolumeChannel::Music, -1), PauseMenu::Choice::None);
+    EXPECT_EQ(tap(VolumeChannel::Music, -1), PauseMenu::Choice::None);
+    EXPECT_EQ(tap(VolumeChannel::Effects, 1), PauseMenu::Choice::None) << "100% is the most";
+    EXPECT_TRUE(menu.paused());
+    EXPECT_EQ(sound.volume(VolumeChannel::Music), 80);
+    EXPECT_EQ(sound.volume(VolumeChannel::Effects), 100);
+    for (int key : {SDLK_MINUS, SDLK_MINUS, SDLK_KP_MINUS, SDLK_RIGHTBRACKET})
+        EXPECT_TRUE(sound.OnVolumeKey(key));
+    EXPECT_FALSE(sound.OnVolumeKey(SDLK_a));
+    EXPECT_EQ(sound.volume(VolumeChannel::Music), 90);
+    EXPECT_EQ(sound.volume(VolumeChannel::Effects), 70);
+    SettingsFile again(dir.path());
+    EXPECT_EQ(again.musicVolume(), 90);
+    EXPECT_EQ(again.effectsVolume(), 70);
+    // The rows sit under the buttons, inside the canvas, apart from each other.
+    const CanvasRect music = menu.VolumeRow(VolumeChannel::Music);
+    const CanvasRect effects = menu.VolumeRow(VolumeChannel::Effects);
+    const CanvasRect last = PauseMenu::ButtonRect(menu.buttonCount() - 1);
+    EXPECT_LT(music.centre.y + music.size.y / 2, last.centre.y - last.size.y / 2);
+    EXPECT_LT(effects.centre.y + effects.size.y / 2, music.centre.y - music.size.y / 2);
+    EXPECT_GT(effects.centre.y - effects.size.y / 2, 0);
 }
 
 TEST(EnterButton, PressesTheShownNextLevelOrTryAgain) {

@@ -94,12 +94,10 @@ class SoundDirectorTest : public ::testing::Test {
         hands->AddComponent<StealingHands>();
         SceneObject& pictures = engine.CreateObject("Multipliers");
         display = &pictures.AddComponent<ScoreMultiplierImage>();
-        Ref<SceneObject>* images[] = {&display->image1X, &display->image2X, &display->image3X,
-                                      &display->image4X, &display->image5X};
-        for (Ref<SceneObject>* image : images) {
+        for (Ref<SceneObject>& image : display->images) {
             SceneObject& o = engine.CreateObject("image", &pictures.transform());
             o.SetActive(false);
-            *image = &o;
+            image = &o;
         }
         script = &engine.CreateObject("script").AddComponent<AtFrame>();
         director = std::make_unique<SoundDirector>(engine, &mixer);
@@ -261,6 +259,27 @@ TEST_F(SoundDirectorTest, MutedMixerIsSilentButTheEffectsAreStillLogged) {
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0; }));
 }
 
+// The music's and the effects' volumes each scale their own part of the sound only.
+TEST(SoundMixerVolumes, EachVolumeScalesItsOwnPart) {
+    SoundBank bank(kRate);
+    auto peak = [&](float music, float effects, bool withMusic, bool withEffect) {
+        SoundMixer mixer(bank);
+        mixer.SetVolumes(music, effects);
+        mixer.SetMusic(withMusic);
+        if (withEffect) mixer.Play(SoundEffect::Pickup);
+        std::vector<float> out(kRate / 2);
+        mixer.Render(out.data(), out.size());
+        float p = 0;
+        for (float v : out) p = std::max(p, std::abs(v));
+        return p;
+    };
+    EXPECT_EQ(peak(1, 0, false, true), 0) << "effects at 0% are silent";
+    EXPECT_EQ(peak(0, 1, true, false), 0) << "music at 0% is silent";
+    EXPECT_GT(peak(0, 1, true, true), 0) << "the effects still play";
+    EXPECT_LT(peak(1, 0.5f, false, true), peak(1, 1, false, true) * 0.6f);
+    EXPECT_LT(peak(0.5f, 1, true, false), peak(1, 1, true, false) * 0.6f);
+}
+
 TEST_F(SoundDirectorTest, UnsubscribesWhenItGoes) {
     {
         SoundDirector second(engine, nullptr);
@@ -319,8 +338,6 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     for (const auto& o : engine.objects())
         if (auto* d = o->GetComponent<ScoreMultiplierImage>()) display = d;
     ASSERT_NE(display, nullptr) << "level 5 shows the multipliers";
-    const Ref<SceneObject>* pictures[] = {&display->image1X, &display->image2X, &display->image3X,
-                                          &display->image4X, &display->image5X};
     std::set<uint64_t> lit;  // frames in which a picture lit up
     std::set<const SceneObject*> seenLit;
     auto* runner = engine.Find("Player")->GetComponent<PlayerController>();
@@ -348,8 +365,8 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
         if (now < height + picked && !trigger->finishLineReached)
             losses.insert(engine.frameCount());
         height = now;
-        for (const Ref<SceneObject>* p : pictures)
-            if (const SceneObject* o = p->get();
+        for (const Ref<SceneObject>& p : display->images)
+            if (const SceneObject* o = p.get();
                 o && o->activeInHierarchy() && seenLit.insert(o).second)
                 lit.insert(engine.frameCount());
     }

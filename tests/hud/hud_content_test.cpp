@@ -2,6 +2,7 @@
 // score, the multiplier display and the level-complete panel follow the finale.
 #include <gtest/gtest.h>
 
+#include "channels/pref_keys.h"
 #include "game_types.h"
 #include "hud/hud.h"
 #include "level/level.h"
@@ -64,7 +65,7 @@ TEST(HudContent, ScoreMultipliersAndPanelFollowTheFinale) {
     ScoreText& score = level.In<ScoreText>("HUD/Score");
     EXPECT_EQ(score.scoreInThisLevel, level.collected * m);  // the bonus used the M reached
     EXPECT_EQ(score.score, level.collected * m);
-    EXPECT_EQ(level.prefs.SavedCopy().GetInt("score", 0), level.collected * m);
+    EXPECT_EQ(level.prefs.SavedCopy().GetInt(prefkeys::kScore, 0), level.collected * m);
     EXPECT_EQ(level.In<UiText>("HUD/Score").text, std::to_string(level.collected * m));
 
     EXPECT_TRUE(level.engine.Find("HUD/Multipliers")->activeSelf());

@@ -1,6 +1,7 @@
 // The score, the multiplier display, the floating texts and the level-complete panel.
 #include <gtest/gtest.h>
 
+#include "channels/pref_keys.h"
 #include "stack_loss/finale_rig.h"
 #include "support/case_name.h"
 
@@ -22,18 +23,16 @@ struct HudRig {
     explicit HudRig(std::optional<int> stored = std::nullopt) {
         RegisterGameTypes();
         if (stored) {
-            prefs.SetInt("score", *stored);
+            prefs.SetInt(prefkeys::kScore, *stored);
             prefs.Save();
         }
         SceneObject& multipliers = engine.CreateObject("Multipliers");
         display = &multipliers.AddComponent<ScoreMultiplierImage>();
-        Ref<SceneObject>* fields[5] = {&display->image1X, &display->image2X, &display->image3X,
-                                       &display->image4X, &display->image5X};
         for (int k = 0; k < 5; ++k) {
             images[k] = &engine.CreateObject("X" + std::to_string(k + 1), &multipliers.transform());
             images[k]->AddComponent<UiImage>();
             images[k]->SetActive(false);
-            *fields[k] = images[k];
+            display->images[k] = images[k];
         }
         SceneObject& scoreObject = engine.CreateObject("Score");
         label = &scoreObject.AddComponent<UiText>();
@@ -42,7 +41,7 @@ struct HudRig {
         score->scoreMultiplierImage = display;
         engine.Step(kDt);
     }
-    int Saved() const { return prefs.SavedCopy().GetInt("score", -1); }
+    int Saved() const { return prefs.SavedCopy().GetInt(prefkeys::kScore, -1); }
     // The label's largest scale over the next `seconds`.
     float PunchPeak(float seconds) {
         float biggest = 0;

@@ -26,6 +26,8 @@ TEST(HeadStack, FirstItemSitsJustAboveTheContainerFacingItsWay) {
     SceneObject& item = rig.MakeItem();
     item.transform().SetPosition(Vec3(7, 3, 9));
     item.transform().SetRotation(math::AngleAxis(80, Vec3(1, 0, 0)));
+    rig.runner->restorePositionIntensity = 7;  // handed on to the item's sway back
+    rig.runner->restoreRotationIntensity = 3;
 
     rig.runner->AddItemOnHead(item);
 
@@ -45,6 +47,8 @@ TEST(HeadStack, FirstItemSitsJustAboveTheContainerFacingItsWay) {
     ASSERT_NE(restore, nullptr);
     EXPECT_EQ(restore->height, 1);
     EXPECT_EQ(restore->wiggliness, rig.runner->wiggliness);
+    EXPECT_EQ(restore->restorePositionIntensity, 7);
+    EXPECT_EQ(restore->restoreRotationIntensity, 3);
     auto* unhinge = item.GetComponent<Unhinge>();
     ASSERT_NE(unhinge, nullptr);
     EXPECT_EQ(unhinge->playerController.get(), rig.runner);
@@ -171,30 +175,6 @@ TEST(HeadStack, EmptyPileSwayDoesNothing) {
     EXPECT_EQ(rig.engine.GetSubsystem<tween::TweenRunner>().count(), 0u);
 }
 
-TEST(HeadStack, ClosingTheLinkOfAMiddleItemJoinsItsNeighbours) {
-    PileRig rig;
-    std::vector<SceneObject*> items = rig.Pile(3);
-
-    PileRig::Link(items[1])->CloseTheBrokenLink();
-
-    EXPECT_EQ(PileRig::Link(items[0])->itemAboveMe.get(), items[2]);
-    EXPECT_EQ(PileRig::Link(items[2])->itemBelowMe.get(), items[0]);
-    // The leaving item keeps its own links.
-    EXPECT_EQ(PileRig::Link(items[1])->itemBelowMe.get(), items[0]);
-    EXPECT_EQ(PileRig::Link(items[1])->itemAboveMe.get(), items[2]);
-}
-
-TEST(HeadStack, ClosingALinkSkipsNeighboursWithoutLinks) {
-    PileRig rig;
-    std::vector<SceneObject*> items = rig.Pile(3);
-    rig.engine.Destroy(*PileRig::Link(items[0]));
-    rig.Frame();
-
-    PileRig::Link(items[1])->CloseTheBrokenLink();
-
-    EXPECT_EQ(PileRig::Link(items[2])->itemBelowMe.get(), items[0]);
-}
-
 TEST(HeadStack, RemainingPileIsReseatedOnTheHeadAfterItsBottomLeft) {
     PileRig rig;
     std::vector<SceneObject*> items = rig.Pile(3);
@@ -222,47 +202,39 @@ TEST(HeadStack, PileStillSeatedIsNotMoved) {
     EXPECT_EQ(rig.engine.GetSubsystem<tween::TweenRunner>().count(), 0u);
 }
 
-TEST(RestorePosition, SwayedItemSwingsBackPastItsPlaceAndSettles) {
+// Tuning that validation refuses, set in code: the pile still sways by finite amounts, so
+// nothing that follows it (the camera) is ever sent to a position that is not a number.
+struct ExtremeTuning {
+    const char* name;
+    void (*set)(PlayerController& runner);
+};
+
+const ExtremeTuning kExtremeTunings[] = {
+    {"HeightCurvinessFactorVeryNegative",
+     [](PlayerController& r) { r.heightCurvinessFactor = -1e6f; }},
+    {"CurvinessVeryNegative", [](PlayerController& r) { r.curviness = -1e6f; }},
+    {"AmplitudeSensitivityHuge", [](PlayerController& r) { r.heightAmplitudeSensitivity = 1e6f; }},
+};
+
+class HeadStackExtreme : public ::testing::TestWithParam<ExtremeTuning> {};
+
+TEST_P(HeadStackExtreme, SwaysByFiniteAmounts) {
     PileRig rig;
-    rig.runner->restorePositionIntensity = 100;  // the bottom item: 1 unit per second
-    rig.runner->restoreRotationIntensity = 5;
-    rig.runner->wiggliness = 0.5f;
-    SceneObject& item = rig.AddToPile();
-    const Quat seated = item.transform().localRotation();
-    rig.Frame(0.1f);  // the restoring component takes its starting rotation
-    item.transform().SetLocalPosition(Vec3(0.5f, 0.1f, 0.2f));
-    item.transform().SetLocalRotation(seated * math::AngleAxis(40, Vec3(0, 0, 1)));
-
-    rig.Frame(0.1f);
-    auto* restore = item.GetComponent<RestorePosition>();
-    // 0.1 of movement toward (0, 0.1, 0); the carried-over move is half of it, the other way.
-    const Vec3 p = item.transform().localPosition();
-    const Vec3 expected =
-        Vec3(0.5f, 0.1f, 0.2f) + 0.1f * glm::normalize(Vec3(0, 0.1f, 0) - Vec3(0.5f, 0.1f, 0.2f));
-    ExpectNear(p, expected);
-    EXPECT_NEAR(restore->accumulatedDisplacementX, (expected.x - 0.5f) * 0.5f, 1e-5f);
-
-    rig.Run(20.0f, 0.1f);
-    ExpectNear(item.transform().localPosition(), Vec3(0, 0.1f, 0), 1e-3f);
-    ExpectSameRotation(item.transform().localRotation(), seated, 1e-4f);
-}
-
-TEST(RestorePosition, HigherItemsReturnFaster) {
-    PileRig rig;
-    rig.runner->restorePositionIntensity = 10;
-    rig.runner->wiggliness = 0;
-    std::vector<SceneObject*> items = rig.Pile(3);
-    rig.Frame(0.1f);
+    rig.runner->stackSwayLimit = 1;
+    GetParam().set(*rig.runner);
+    std::vector<SceneObject*> items = rig.Pile(5);
+    rig.runner->canMove = true;
+    rig.runner->deltaX = 5;
+    for (int i = 0; i < 10; ++i) rig.Frame(0.02f);
     for (SceneObject* item : items) {
-        Vec3 p = item->transform().localPosition();
-        item->transform().SetLocalPosition(Vec3(1, p.y, 0));
+        const Vec3 p = item->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            << item->name() << " at " << p.x << " " << p.y << " " << p.z;
     }
-    rig.Frame(0.1f);
-    // step = dt x intensity x height x 0.01
-    EXPECT_NEAR(items[0]->transform().localPosition().x, 1 - 0.01f, 1e-5f);
-    EXPECT_NEAR(items[1]->transform().localPosition().x, 1 - 0.02f, 1e-5f);
-    EXPECT_NEAR(items[2]->transform().localPosition().x, 1 - 0.03f, 1e-5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadStackExtreme, ::testing::ValuesIn(kExtremeTunings),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace gobble::testing

@@ -64,11 +64,27 @@ TEST_F(RunnerTest, FirstSidewaysDragStartsTheRunOnceAndMovesInThatFrame) {
     EXPECT_EQ(rig.log->gameStarted, 1);
 }
 
-TEST_F(RunnerTest, ForwardSpeedEasesUpWhilePressedAndDecaysAfterRelease) {
+// With playerForwardSpeed 2, each frame moves the speed 5 % of the way to 2 while a finger is
+// down and 5 % of the way to 0 after it is lifted.
+TEST_F(RunnerTest, ForwardSpeedEasesUpWhilePressedAndDownAfterRelease) {
     rig.StartRun();
     EXPECT_FLOAT_EQ(runner.playerSpeed, 0.1f);
+    float lastZ = rig.position().z;
     rig.Hold(1);
     EXPECT_FLOAT_EQ(runner.playerSpeed, 0.195f);
+    EXPECT_NEAR(rig.position().z - lastZ, 0.0325f, 1e-6f);  // 0.195 x 10 units in 1/60 s
+    rig.Hold(1);
+    EXPECT_FLOAT_EQ(runner.playerSpeed, 0.28525f);
+    rig.Release();  // the release frame already eases toward 0
+    EXPECT_FLOAT_EQ(runner.playerSpeed, 0.2709875f);
+    rig.Hold(1);
+    EXPECT_FLOAT_EQ(runner.playerSpeed, 0.25743813f);
+    rig.Press(100, 100);  // the next press speeds it up again from where it was
+    EXPECT_FLOAT_EQ(runner.playerSpeed, 0.34456622f);
+}
+
+TEST_F(RunnerTest, ForwardSpeedNeverPassesTheCruisingSpeedAndFadesOutAfterRelease) {
+    rig.StartRun();
     float lastZ = rig.position().z;
     for (int i = 0; i < 600; ++i) {
         const float before = runner.playerSpeed;
@@ -81,16 +97,10 @@ TEST_F(RunnerTest, ForwardSpeedEasesUpWhilePressedAndDecaysAfterRelease) {
     }
     EXPECT_NEAR(runner.playerSpeed, 2.0f, 1e-3f);
 
-    rig.Release();  // the release frame already eases toward 0
-    for (int i = 0; i < 30; ++i) {
-        const float before = runner.playerSpeed;
-        rig.Hold(1);
-        EXPECT_FLOAT_EQ(runner.playerSpeed, before * 0.95f);
-    }
-    // The next press speeds it up again.
-    const float coasting = runner.playerSpeed;
-    rig.Press(100, 100);
-    EXPECT_FLOAT_EQ(runner.playerSpeed, coasting + (2.0f - coasting) * 0.05f);
+    rig.Release();
+    rig.Hold(119);
+    // 2 x 0.95^120 two seconds after the release: barely moving.
+    EXPECT_NEAR(runner.playerSpeed, 0.0042f, 1e-4f);
 }
 
 TEST(RunnerStandalone, ZeroForwardSpeedNeverMovesForward) {
@@ -108,7 +118,7 @@ TEST_F(RunnerTest, SmoothingFromRestStepsAtOnceThenOncePerFrame) {
     rig.Frame();
     EXPECT_FLOAT_EQ(runner.deltaX, 0.2985f);
     rig.Frame();
-    EXPECT_FLOAT_EQ(runner.deltaX, 0.2985f + (15.0f - 0.2985f) * 0.01f);
+    EXPECT_FLOAT_EQ(runner.deltaX, 0.445515f);
 }
 
 TEST_F(RunnerTest, GameOverStopsOwnMotionAtOnceButHeightIsStillAnnounced) {

@@ -71,11 +71,6 @@ struct FinaleRig : PileRig {
         settings.layers = {"Default", "Runner", "Item"};
         settings.SetLayersCollide(kItemLayer, kItemLayer, false);
         engine.GetSubsystem<PhysicsWorld>().SetSettings(settings);
-        Ref<SceneObject>* points[5] = {&runner->mouth1, &runner->mouth2, &runner->mouth3,
-                                       &runner->mouth4, &runner->mouth5};
-        Ref<SceneObject>* stacks[5] = {&runner->mouth1Stack, &runner->mouth2Stack,
-                                       &runner->mouth3Stack, &runner->mouth4Stack,
-                                       &runner->mouth5Stack};
         for (int k = 1; k <= 5; ++k) {
             SceneObject& mouth = engine.CreateObject("mouth" + std::to_string(k));
             mouth.transform().SetPosition(Vec3(2.0f * k - 6, 1, 12));
@@ -83,8 +78,8 @@ struct FinaleRig : PileRig {
             anchor.transform().SetPosition(Vec3(0.5f * k - 1.5f, 0.2f * k, 2 + 0.1f * k));
             mouths[k - 1] = &mouth;
             anchors[k - 1] = &anchor;
-            *points[k - 1] = &mouth;
-            *stacks[k - 1] = &anchor;
+            runner->mouths[k - 1] = &mouth;
+            runner->mouthStacks[k - 1] = &anchor;
         }
         runner->OpenEaterMouth = &openEaterMouth;
         runner->MultiplierImage = &multiplierImage;

@@ -329,11 +329,15 @@ TEST(Unhinge, ItemAlreadyThrownIgnoresFurtherHazardsInTheSameFrame) {
     EXPECT_EQ(bodies, 1);
 }
 
-TEST(Unhinge, CollisionFlagIsRecorded) {
+// The scene data may bind the flag under its spelling as shipped; a binding with a stored
+// value sets it whatever the channel carries.
+TEST(Unhinge, SceneBindingByItsShippedSpellingRecordsTheCollisionFlag) {
     PileRig rig;
     SceneObject& item = rig.AddToPile();
     Unhinge* unhinge = item.GetComponent<Unhinge>();
-    unhinge->CollisionWithOject(true);
+    ResponseList responses;
+    ASSERT_TRUE(responses.AddWithValue(*unhinge, "CollisionWithOject", true));
+    responses.Invoke(Void{});
     EXPECT_TRUE(unhinge->collidedWithObject);
 }
 

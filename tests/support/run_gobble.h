@@ -1,9 +1,11 @@
 #pragma once
 // Runs the built `gobble` executable from the source folder, as a user would from a shell.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace gobble::testing {
@@ -40,8 +42,16 @@ inline bool HaveXvfb() {
 }
 
 // `gobble play ARGS` in a window: on the display there is, else on a virtual one (xvfb-run).
+// The player's settings are a fresh config folder's (the defaults), never the real player's.
 inline RunResult RunWindowed(const std::string& args) {
-    const std::string gl = "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
+    char config[] = "/tmp/gobble-test-config-XXXXXX";
+    if (!::mkdtemp(config)) return {};
+    struct Remove {
+        const char* dir;
+        ~Remove() { std::filesystem::remove_all(dir); }
+    } remove{config};
+    const std::string gl = std::string("XDG_CONFIG_HOME=") + config +
+                           " LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
     if (HaveDisplay()) return RunGobble("play " + args, true, gl);
     return RunGobble(
         "-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " + args, true,

@@ -1,5 +1,6 @@
 #include "platform/content/json_values.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -221,6 +222,41 @@ bool ReadEase(const Json& v, Ease& out, std::string& why) {
     }
     out = Ease(n);
     return true;
+}
+
+bool ReadValue(ValueKind kind, const Json& v, void* out, std::string& why, const Limits& limits) {
+    switch (kind) {
+        case ValueKind::Bool:
+            return ReadBool(v, *static_cast<bool*>(out), why);
+        case ValueKind::Int:
+            return ReadInt(v, *static_cast<int*>(out), why,
+                           Limits{std::max(limits.min, double(INT32_MIN)),
+                                  std::min(limits.max, double(INT32_MAX))});
+        case ValueKind::Float:
+            return ReadFloat(v, *static_cast<float*>(out), why, limits);
+        case ValueKind::String:
+            return ReadString(v, *static_cast<std::string*>(out), why);
+        case ValueKind::Vec2:
+            return ReadVec2(v, *static_cast<Vec2*>(out), why, limits);
+        case ValueKind::Vec3:
+            return ReadVec3(v, *static_cast<Vec3*>(out), why, limits);
+        case ValueKind::Color:
+            return ReadColor(v, *static_cast<Color*>(out), why);
+        case ValueKind::Ease:
+            return ReadEase(v, *static_cast<Ease*>(out), why);
+        case ValueKind::None:
+        case ValueKind::Object:
+        case ValueKind::Transform:
+        case ValueKind::Component:
+        case ValueKind::Asset:
+        case ValueKind::ObjectList:
+        case ValueKind::Response:
+        case ValueKind::Data:
+        case ValueKind::Other:
+            break;
+    }
+    why = std::string("no value of its own: ") + ToString(kind);
+    return false;
 }
 
 bool HasOnlyKeys(const Json& j, std::initializer_list<const char*> keys, const Loc& loc,

@@ -38,6 +38,14 @@ bool ReadColor(const Json& v, Color& out, std::string& why);
 // An ease by number (0 to 32) or by name ("easeOutExpo").
 bool ReadEase(const Json& v, Ease& out, std::string& why);
 
+// The one reader of a value by its kind, for everything the registry describes (component
+// fields, the values bindings store, the parts of a merged mesh). `out` points at the kind's C++
+// type: bool, int, float, std::string, Vec2, Vec3, Color or Ease; numbers lie within `limits`
+// (an integer also within 32 bits). A kind that names something else (a path, an asset, a
+// structured value) is refused: its reader is the loader's, which resolves it.
+bool ReadValue(ValueKind kind, const Json& v, void* out, std::string& why,
+               const Limits& limits = {});
+
 // For structured fields that read themselves (animation clips, blend shapes): "expected <what>,
 // found <kind of v>"; a finite float; a 3-vector [x, y, z].
 std::string ExpectedValue(const char* what, const Json& v);

@@ -102,7 +102,7 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
             Report(loc / "name", "a name must be non-empty, without '/', and not '.' or '..'");
     }
     SceneObject& o = engine_.CreateObject(name, parent);
-    ApplyObjectKeys(o, entry, loc, false, "");
+    ApplyObjectKeys(o, entry, loc, false);
     if (auto c = entry.find("components"); c != entry.end()) {
         if (!c->is_array()) {
             Report(loc / "components", Expected("an array of components", *c));
@@ -124,40 +124,22 @@ SceneObject* SceneBuilder::BuildObject(const Json& entry, const Loc& loc, Transf
     return &o;
 }
 
-// A merged part's mesh: the MeshRenderer fields, read straight into `mesh`.
-void SceneBuilder::ReadPartMesh(MeshRenderer& mesh, const Json& m, const Loc& loc) {
+// A merged part's mesh: the fields of `type` (MeshRenderer), read straight into `mesh`.
+void SceneBuilder::ReadPartMesh(MeshRenderer& mesh, const TypeDescriptor& type, const Json& m,
+                                const Loc& loc) {
     if (!m.is_object()) {
         Report(loc, Expected("an object of field names to values", m));
         return;
     }
-    std::string why;
     for (auto it = m.begin(); it != m.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = it.value();
-        bool ok = true;
-        if (key == "shape") {
-            ok = v.is_string();
-            if (ok)
-                mesh.shape = v.get<std::string>();
-            else
-                why = Expected("a string", v);
-        } else if (key == "size") {
-            ok = ReadVec3(v, mesh.size, why);
-        } else if (key == "offset") {
-            ok = ReadVec3(v, mesh.offset, why);
-        } else if (key == "color") {
-            ok = ReadColor(v, mesh.color, why);
-        } else if (key == "castShadows" || key == "receiveShadows") {
-            ok = v.is_boolean();
-            if (ok)
-                (key == "castShadows" ? mesh.castShadows : mesh.receiveShadows) = v.get<bool>();
-            else
-                why = Expected("a boolean", v);
-        } else {
-            Report(loc / key, "unknown field '" + key + "' of a merged mesh part");
+        const FieldInfo* f = type.FindField(it.key());
+        if (!f) {
+            Report(loc / it.key(), "unknown field '" + it.key() + "' of a merged mesh part");
             continue;
         }
-        if (!ok) Report(loc / key, why);
+        std::string why;
+        if (!ReadValue(f->kind, it.value(), f->address(mesh), why, Limits{f->min, f->max}))
+            Report(loc / it.key(), why);
     }
 }
 
@@ -180,36 +162,14 @@ void SceneBuilder::MergeChildren(SceneObject& o, const Json& children, const Loc
         HasOnlyKeys(child, {"name", "transform", "mesh", "children"}, at, problems_);
         Mat4 local = above;
         if (auto t = child.find("transform"); t != child.end()) {
-            if (!t->is_object()) {
-                Report(at / "transform",
-                       Expected("an object with position, rotation and scale", *t));
-            } else {
-                HasOnlyKeys(*t, {"position", "rotation", "scale"}, at / "transform", problems_);
-                std::string why;
-                Vec3 v;
-                if (auto p = t->find("position"); p != t->end()) {
-                    if (ReadVec3(*p, v, why))
-                        local = glm::translate(local, v);
-                    else
-                        Report(at / "transform" / "position", why);
-                }
-                if (auto r = t->find("rotation"); r != t->end()) {
-                    if (ReadVec3(*r, v, why))
-                        local = local * glm::mat4_cast(glm::normalize(math::Euler(v)));
-                    else
-                        Report(at / "transform" / "rotation", why + " (Euler angles in degrees)");
-                }
-                if (auto s = t->find("scale"); s != t->end()) {
-                    if (ReadVec3(*s, v, why))
-                        local = glm::scale(local, v);
-                    else
-                        Report(at / "transform" / "scale", why);
-                }
-            }
+            const TransformKeys keys = ReadTransform(*t, at / "transform");
+            if (keys.position) local = glm::translate(local, *keys.position);
+            if (keys.rotation) local = local * glm::mat4_cast(glm::normalize(*keys.rotation));
+            if (keys.scale) local = glm::scale(local, *keys.scale);
         }
         if (auto m = child.find("mesh"); m != child.end()) {
             MeshRenderer read;
-            ReadPartMesh(read, *m, at / "mesh");
+            ReadPartMesh(read, *type, *m, at / "mesh");
             if (!target) {
                 target = static_cast<MeshRenderer*>(AddComponent(o, *type, loc));
                 if (!target) return;
@@ -291,7 +251,7 @@ void SceneBuilder::ApplyOverrides(SceneObject& o, const Json& ov, const Loc& loc
         else
             o.SetName(n->get<std::string>());
     }
-    ApplyObjectKeys(o, ov, loc, true, prefab);
+    ApplyObjectKeys(o, ov, loc, true);
     if (auto c = ov.find("components"); c != ov.end()) {
         if (!c->is_object()) {
             Report(loc / "components", Expected("an object of component types to fields, "
@@ -343,7 +303,7 @@ void SceneBuilder::ApplyOverrides(SceneObject& o, const Json& ov, const Loc& loc
 // The keys a plain object and an override share: tag, layer, active, transform and the three
 // built-in component sections.
 void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc,
-                                   bool isOverride, const std::string& prefab) {
+                                   bool isOverride) {
     if (auto t = entry.find("tag"); t != entry.end()) {
         if (!t->is_string() || t->get<std::string>().empty())
             Report(loc / "tag", "expected a non-empty tag string");
@@ -375,35 +335,43 @@ void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc&
         else
             o.SetActive(a->get<bool>());
     }
-    (void)prefab;
 }
 
-void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t, const Loc& loc) {
+SceneBuilder::TransformKeys SceneBuilder::ReadTransform(const Json& t, const Loc& loc) {
+    TransformKeys keys;
     if (!t.is_object()) {
         Report(loc, Expected("an object with position, rotation and scale", t));
-        return;
+        return keys;
     }
     HasOnlyKeys(t, {"position", "rotation", "scale"}, loc, problems_);
     std::string why;
     Vec3 v;
     if (auto p = t.find("position"); p != t.end()) {
         if (ReadVec3(*p, v, why))
-            o.transform().SetLocalPosition(v);
+            keys.position = v;
         else
             Report(loc / "position", why);
     }
     if (auto r = t.find("rotation"); r != t.end()) {
         if (ReadVec3(*r, v, why))
-            o.transform().SetLocalRotation(math::Euler(v));
+            keys.rotation = math::Euler(v);
         else
             Report(loc / "rotation", why + " (Euler angles in degrees)");
     }
     if (auto s = t.find("scale"); s != t.end()) {
         if (ReadVec3(*s, v, why))
-            o.transform().SetLocalScale(v);
+            keys.scale = v;
         else
             Report(loc / "scale", why);
     }
+    return keys;
+}
+
+void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t, const Loc& loc) {
+    const TransformKeys keys = ReadTransform(t, loc);
+    if (keys.position) o.transform().SetLocalPosition(*keys.position);
+    if (keys.rotation) o.transform().SetLocalRotation(*keys.rotation);
+    if (keys.scale) o.transform().SetLocalScale(*keys.scale);
 }
 
 void SceneBuilder::ApplyLayer(SceneObject& o, const Json& v, const Loc& loc) {
@@ -507,30 +475,14 @@ void SceneBuilder::SetFieldValue(Component& c, const TypeDescriptor& type, const
     bool ok = true;
     switch (f.kind) {
         case ValueKind::Bool:
-            ok = ReadBool(v, *static_cast<bool*>(at), why);
-            break;
         case ValueKind::Int:
-            ok = ReadInt(
-                v, *static_cast<int*>(at), why,
-                Limits{std::max(f.min, double(INT32_MIN)), std::min(f.max, double(INT32_MAX))});
-            break;
         case ValueKind::Float:
-            ok = ReadFloat(v, *static_cast<float*>(at), why, Limits{f.min, f.max});
-            break;
         case ValueKind::String:
-            ok = ReadString(v, *static_cast<std::string*>(at), why);
-            break;
         case ValueKind::Vec2:
-            ok = ReadVec2(v, *static_cast<Vec2*>(at), why, Limits{f.min, f.max});
-            break;
         case ValueKind::Vec3:
-            ok = ReadVec3(v, *static_cast<Vec3*>(at), why, Limits{f.min, f.max});
-            break;
         case ValueKind::Color:
-            ok = ReadColor(v, *static_cast<Color*>(at), why);
-            break;
         case ValueKind::Ease:
-            ok = ReadEase(v, *static_cast<Ease*>(at), why);
+            ok = ReadValue(f.kind, v, at, why, Limits{f.min, f.max});
             break;
         case ValueKind::Asset:
             SetAsset(c, f, v, loc);
@@ -617,13 +569,26 @@ void SceneBuilder::SetAsset(Component& c, const FieldInfo& f, const Json& v, con
     records_[recordOf_.at(&c)].assigned.insert(f.name);
 }
 
+// A scene the field sends play to: a level scene of the list, never the start scene.
+void SceneBuilder::CheckLevelSceneIndex(const Record& r, const FieldInfo& f, int last) {
+    const int value = *static_cast<int*>(f.address(*r.component));
+    if (value >= 1 && value <= last) return;
+    Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." + f.name +
+                      " is " + std::to_string(value) + ", but scenes.json has level scenes 1 to " +
+                      std::to_string(last) + " only");
+}
+
 void SceneBuilder::CheckSceneIndices() {
     if (scope_ == PathScope::WithinBuild || tables_.scenes.empty()) return;
     const int last = int(tables_.scenes.size()) - 1;
     for (const Record& r : records_) {
         for (const FieldInfo& f : r.type->fields) {
-            if (f.use != LastSceneIndex || f.kind != ValueKind::Int || r.faulty.count(f.name))
+            if (f.kind != ValueKind::Int || r.faulty.count(f.name)) continue;
+            if (f.use == LevelSceneIndex) {
+                CheckLevelSceneIndex(r, f, last);
                 continue;
+            }
+            if (f.use != LastSceneIndex) continue;
             const int value = *static_cast<int*>(f.address(*r.component));
             if (value == last) continue;
             Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +

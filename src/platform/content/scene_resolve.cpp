@@ -1,4 +1,7 @@
+#include <type_traits>
 #include <typeindex>
+#include <utility>
+#include <variant>
 
 #include "platform/content/json_values.h"
 #include "platform/content/scene_builder.h"
@@ -9,6 +12,29 @@
 // stored value), then the required fields that are still unset.
 namespace gobble::content {
 
+namespace {
+
+// The kind of value that alternative I of a binding's stored value holds (the first holds none).
+template <size_t I>
+constexpr ValueKind StoredKind() {
+    using T = std::variant_alternative_t<I, StoredArg>;
+    return std::is_same_v<T, std::monostate> ? ValueKind::None : KindOf<T>();
+}
+
+// Gives `stored` the empty value of `kind`, if a binding can store a value of that kind.
+bool EmplaceStored(StoredArg& stored, ValueKind kind) {
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        return ((StoredKind<I>() == kind && (stored.emplace<I>(), true)) || ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<StoredArg>>());
+}
+
+void* AddressOf(StoredArg& stored) {
+    return std::visit([](auto& v) -> void* { return &v; }, stored);
+}
+
+}  // namespace
+
 void SceneBuilder::Defer(PendingRef ref) {
     auto key = std::make_pair(ref.component, ref.field);
     // An override replaces what the prefab said.
@@ -16,6 +42,27 @@ void SceneBuilder::Defer(PendingRef ref) {
         pending_[it->second].replaced = true;
     pendingOf_[key] = pending_.size();
     pending_.push_back(std::move(ref));
+}
+
+SceneObject* SceneBuilder::ChildNamed(SceneObject& parent, const std::string& name) {
+    const auto& children = parent.transform().children();
+    ChildIndex& index = childIndex_[&parent];
+    if (index.childCount != int(children.size())) {
+        index.childCount = int(children.size());
+        index.byName.clear();
+        for (Transform* child : children)
+            if (!child->object().destroyPending())
+                index.byName.emplace(child->object().name(), &child->object());  // the first
+    }
+    auto it = index.byName.find(name);
+    if (it == index.byName.end()) return nullptr;
+    if (!it->second->destroyPending()) return it->second;
+    // Destroyed since the index was made: the slow way, once.
+    index.childCount = -1;
+    for (Transform* child : children)
+        if (child->object().name() == name && !child->object().destroyPending())
+            return &child->object();
+    return nullptr;
 }
 
 SceneObject* SceneBuilder::Lookup(const std::string& path, SceneObject& base, const Loc& loc,
@@ -77,12 +124,7 @@ SceneObject* SceneBuilder::Lookup(const std::string& path, SceneObject& base, co
             }
             at = &p->object();
         } else {
-            SceneObject* next = nullptr;
-            for (Transform* child : at->transform().children())
-                if (child->object().name() == part && !child->object().destroyPending()) {
-                    next = &child->object();
-                    break;
-                }
+            SceneObject* next = ChildNamed(*at, part);
             if (!next) {
                 Report(loc, "path '" + path + "' names no object: " + PathOf(*at) +
                                 " has no child '" + part + "'");
@@ -241,67 +283,23 @@ void SceneBuilder::ResolveResponse(const PendingRef& p) {
         auto value = b.find("value");
         if (value != b.end()) {
             Loc vloc = loc / "value";
-            std::string why;
-            bool ok = true;
             binding.useStored = true;
-            switch (op->arg) {
-                case ValueKind::None:
-                    Report(vloc, opText + " takes no value");
-                    ok = false;
-                    break;
-                case ValueKind::Bool: {
-                    bool x;
-                    if ((ok = ReadBool(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::Int: {
-                    int n;
-                    if ((ok = ReadInt(*value, n, why))) binding.stored = n;
-                    break;
-                }
-                case ValueKind::Float: {
-                    float x;
-                    if ((ok = ReadFloat(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::String: {
-                    std::string x;
-                    if ((ok = ReadString(*value, x, why))) binding.stored = std::move(x);
-                    break;
-                }
-                case ValueKind::Vec2: {
-                    Vec2 x;
-                    if ((ok = ReadVec2(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::Vec3: {
-                    Vec3 x;
-                    if ((ok = ReadVec3(*value, x, why))) binding.stored = x;
-                    break;
-                }
-                case ValueKind::Object:
-                case ValueKind::Transform: {
-                    bool skip = false;
-                    SceneObject* so = LookupPathValue(*value, *p.base, vloc, skip);
-                    if (skip) record.unchecked.insert(p.field->name);
-                    if (!so) continue;
-                    binding.stored = Ref<SceneObject>(so);
-                    break;
-                }
-                case ValueKind::Color:
-                case ValueKind::Ease:
-                case ValueKind::Component:
-                case ValueKind::Asset:
-                case ValueKind::ObjectList:
-                case ValueKind::Response:
-                case ValueKind::Data:
-                case ValueKind::Other:
-                    Report(vloc, opText + " takes a value that a binding cannot store");
-                    ok = false;
-                    break;
+            if (op->arg == ValueKind::None) {
+                Report(vloc, opText + " takes no value");
+                continue;
             }
-            if (!ok) {
-                if (!why.empty()) Report(vloc, opText + " takes " + ToString(op->arg) + ": " + why);
+            if (op->arg == ValueKind::Object || op->arg == ValueKind::Transform) {
+                bool skip = false;
+                SceneObject* so = LookupPathValue(*value, *p.base, vloc, skip);
+                if (skip) record.unchecked.insert(p.field->name);
+                if (!so) continue;
+                binding.stored = Ref<SceneObject>(so);
+            } else if (!EmplaceStored(binding.stored, op->arg)) {
+                Report(vloc, opText + " takes a value that a binding cannot store");
+                continue;
+            } else if (std::string why;
+                       !ReadValue(op->arg, *value, AddressOf(binding.stored), why)) {
+                Report(vloc, opText + " takes " + ToString(op->arg) + ": " + why);
                 continue;
             }
         } else if (op->arg != ValueKind::None && p.channel && op->argType != p.channel->payload) {

@@ -61,8 +61,8 @@ struct MorphMesh {
 };
 
 // Builds the base and the deltas from a unit primitive (vertices filling [-0.5, 0.5]^3): the
-// primitive times `size` plus `offset`, then every deformation of `base` in full, in order (to
-// shape the base itself: a mouth whose upper lip lies closed while its lower jaw hangs open);
+// primitive times `size` plus `offset`, then every deformation of `base` in full, in order
+// (the base's own shape: one part of the primitive pressed flat while another is drawn out);
 // the deltas of `shapes` are taken from that base.
 MorphMesh BuildMorphMesh(const std::vector<Vec3>& unitPositions,
                          const std::vector<Vec3>& unitNormals, std::vector<uint32_t> indices,

@@ -70,8 +70,8 @@ void Engine::Step(float dt) {
     //    entered and left) are known before the per-frame steps react to them.
     const uint64_t beforeContacts = created_;
     for (Subsystem* s : physicsStages_) s->Step(dt);
-    // Components the contact callbacks created (an item just placed on the pile) start now, so
-    // they take their start-up state before this frame's per-frame steps move anything.
+    // Components the contact callbacks created (those a trigger adds to what it touched) start
+    // now, so they take their start-up state before this frame's per-frame steps move anything.
     StartPending(beforeContacts);
 
     // 4. Per-frame steps in creation order. Components added during the pass wait for the next
@@ -89,6 +89,10 @@ void Engine::Step(float dt) {
     //    replaces the scene last.
     EndOfFrame();
     inStep_ = false;
+
+    // 8. What the frame saved is stored in one commit: a level's bonus and its completion, saved
+    //    in the same frame, reach the disk together or not at all.
+    services_.prefs->Flush();
 }
 
 // The Start queue is a min-heap on creation order.
@@ -469,6 +473,7 @@ void Engine::DestroyAllNow() {
     delayed_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();
+    for (auto& [type, s] : subsystems_) s->OnSceneGone();
 }
 
 void Engine::LoadScene(int index) {

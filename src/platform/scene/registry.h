@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -58,7 +59,9 @@ const char* ToString(ValueKind kind);
 // A field the scene data must set: left empty, it is reported when the scene loads.
 // Required: the data must set it. LastSceneIndex: an int that must name the last scene of the
 // scene list; `gobble validate` reports a scene whose value differs from the list.
-enum FieldUse { Optional, Required, LastSceneIndex };
+// LevelSceneIndex: an int that must name a scene of the list after the start scene (1 to the
+// last); `gobble validate` reports one that names none.
+enum FieldUse { Optional, Required, LastSceneIndex, LevelSceneIndex };
 
 // No number in scene data is larger than this (positions, speeds, sizes): anything larger is a
 // mistake, and would overflow to infinity or NaN in the first frames.
@@ -226,56 +229,18 @@ class TypeInfo {
 
     template <class F>
     TypeInfo& Field(const char* name, F C::*member, FieldUse use = Optional) {
-        FieldInfo f;
-        f.name = name;
-        f.use = use;
-        f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
-        constexpr ValueKind kind = KindOf<F>();
-        static_assert(kind != ValueKind::Other, "field type not supported by the registry");
-        // A scene object, transform or component is kept as a Ref, which knows when it is gone.
-        static_assert(!std::is_pointer_v<F> || kind == ValueKind::Asset,
-                      "a field keeps a scene object or transform as a Ref");
-        f.kind = kind;
-        if constexpr (kind == ValueKind::Data) {
-            f.readData = [member](Component& c, const nlohmann::json& j,
-                                  std::vector<DataProblem>& p) {
-                (static_cast<C&>(c).*member).Read(j, p);
-            };
-        } else if constexpr (kind == ValueKind::Component) {
-            using T = typename detail::IsRef<F>::type;
-            f.target = typeid(T);
-            f.setComponent = [member](Component& c, Component* v) {
-                if (!v) {
-                    (static_cast<C&>(c).*member) = nullptr;
-                    return true;
-                }
-                T* t = dynamic_cast<T*>(v);
-                if (!t) return false;
-                (static_cast<C&>(c).*member) = Ref<T>(t);
-                return true;
-            };
-        } else if constexpr (kind == ValueKind::Asset) {
-            using T = std::remove_pointer_t<F>;
-            f.target = typeid(T);
-            f.setAsset = [member](Component& c, Asset* v) {
-                if (!v) {
-                    (static_cast<C&>(c).*member) = nullptr;
-                    return true;
-                }
-                T* t = dynamic_cast<T*>(v);
-                if (!t) return false;
-                (static_cast<C&>(c).*member) = t;
-                return true;
-            };
-            f.getAsset = [member](Component& c) -> Asset* { return static_cast<C&>(c).*member; };
-        }
-        if constexpr (std::is_pointer_v<F> || detail::IsRef<F>::value) {
-            f.isSet = [member](Component& c) { return bool(static_cast<C&>(c).*member); };
-        }
-        d_.fields.push_back(std::move(f));
-        return *this;
+        return AddField<F>(name, use, [member](C& c) -> F& { return c.*member; });
     }
-
+    // Element `index` of an array member, under a name of its own: the data names each element
+    // (t.Field("wheel2", &Cart::wheels, 1)) while the C++ holds them as an array.
+    template <class F, size_t N>
+    TypeInfo& Field(std::string name, F (C::*array)[N], size_t index, FieldUse use = Optional) {
+        if (index >= N)
+            throw std::out_of_range("field " + name + ": no element " + std::to_string(index) +
+                                    " in an array of " + std::to_string(N));
+        return AddField<F>(std::move(name), use,
+                           [array, index](C& c) -> F& { return (c.*array)[index]; });
+    }
     // The range of the field described last: t.Field("mass", &RigidBody::mass).Range(0.001, 1e4).
     TypeInfo& Range(double min, double max) {
         d_.fields.back().min = min;
@@ -315,6 +280,58 @@ class TypeInfo {
     }
 
   private:
+    // A field of type F that `get` finds in a component of type C.
+    template <class F, class Get>
+    TypeInfo& AddField(std::string name, FieldUse use, Get get) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.use = use;
+        f.address = [get](Component& c) -> void* { return &get(static_cast<C&>(c)); };
+        constexpr ValueKind kind = KindOf<F>();
+        static_assert(kind != ValueKind::Other, "field type not supported by the registry");
+        // A scene object, transform or component is kept as a Ref, which knows when it is gone.
+        static_assert(!std::is_pointer_v<F> || kind == ValueKind::Asset,
+                      "a field keeps a scene object or transform as a Ref");
+        f.kind = kind;
+        if constexpr (kind == ValueKind::Data) {
+            f.readData = [get](Component& c, const nlohmann::json& j, std::vector<DataProblem>& p) {
+                get(static_cast<C&>(c)).Read(j, p);
+            };
+        } else if constexpr (kind == ValueKind::Component) {
+            using T = typename detail::IsRef<F>::type;
+            f.target = typeid(T);
+            f.setComponent = [get](Component& c, Component* v) {
+                if (!v) {
+                    get(static_cast<C&>(c)) = nullptr;
+                    return true;
+                }
+                T* t = dynamic_cast<T*>(v);
+                if (!t) return false;
+                get(static_cast<C&>(c)) = Ref<T>(t);
+                return true;
+            };
+        } else if constexpr (kind == ValueKind::Asset) {
+            using T = std::remove_pointer_t<F>;
+            f.target = typeid(T);
+            f.setAsset = [get](Component& c, Asset* v) {
+                if (!v) {
+                    get(static_cast<C&>(c)) = nullptr;
+                    return true;
+                }
+                T* t = dynamic_cast<T*>(v);
+                if (!t) return false;
+                get(static_cast<C&>(c)) = t;
+                return true;
+            };
+            f.getAsset = [get](Component& c) -> Asset* { return get(static_cast<C&>(c)); };
+        }
+        if constexpr (std::is_pointer_v<F> || detail::IsRef<F>::value) {
+            f.isSet = [get](Component& c) { return bool(get(static_cast<C&>(c))); };
+        }
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     TypeDescriptor& d_;
 };
 

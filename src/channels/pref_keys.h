@@ -1,6 +1,10 @@
 #pragma once
-// The stored preferences of the level flow, and their values when absent.
+// The keys of the stored preferences that the game's folders share, and their values when
+// absent: whoever writes one and whoever reads it name it from here.
 namespace gobble::prefkeys {
+
+// The player's total score over all levels (the HUD's score keeps it); 0.
+inline constexpr const char* kScore = "score";
 
 // Progress.
 inline constexpr const char* kCurrentLevel = "CurrentLevel";  // scene index to resume at; 1

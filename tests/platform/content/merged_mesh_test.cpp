@@ -72,6 +72,8 @@ TEST(MergedMesh, PartsAreOnlyDrawnAndSayWhatElseTheyHold) {
         {"a collider", R"({"name": "p", "collider": {}})", "collider"},
         {"an unknown mesh field", R"({"name": "p", "mesh": {"shine": 1}})", "shine"},
         {"a bad size", R"({"name": "p", "mesh": {"size": [1, 2]}})", "size"},
+        {"a shadow flag that is no boolean", R"({"name": "p", "mesh": {"castShadows": "yes"}})",
+         "/castShadows: expected a boolean, found a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,72 @@
+#pragma once
+// The desktop player's own settings: the sound (muted, the music's and the effects' volumes),
+// full screen, and the frame rate cap. They live in the player's config folder
+// ($XDG_CONFIG_HOME/gobble-run/settings.json, else ~/.config/gobble-run/settings.json), apart
+// from the save in the data folder: deleting a save keeps them, and backing them up does not
+// drag the save along. The game never reads them; deleting the file brings the defaults back.
+// Older versions kept the mute choice in player-settings.json in the data folder: when there
+// is no settings file yet that one is read once, moved into the new file and removed.
+#include <filesystem>
+#include <string>
+
+namespace gobble::desktop {
+
+inline constexpr const char* kSettingsFile = "settings.json";
+inline constexpr const char* kOldSettingsFile = "player-settings.json";
+
+struct PlayerSettings {
+    bool muted = false;
+    int musicVolume = 100;    // percent, 0 to 100
+    int effectsVolume = 100;  // percent, 0 to 100
+    bool fullScreen = false;
+    // Frames a second the drawing is held to, up to 1000; 0 (the default) means the display's
+    // refresh rate (with vsync): as smooth as the screen can show, and no more work than that.
+    int maxFps = 0;
+
+    // Reads `file`. A missing file gives the defaults; a damaged value gives its default, with
+    // the reason (file: /key: reason) in `error`; a file that is not a JSON object, or is over
+    // 64 KiB, gives every default. The whole file is never trusted more than its parts.
+    static PlayerSettings Read(const std::filesystem::path& file, std::string& error);
+    // Writes `file` whole (a temporary file renamed over it, so a crash never leaves half of
+    // one), making its folder if need be. False with the reason in `error` when it cannot.
+    bool Write(const std::filesystem::path& file, std::string& error) const;
+};
+
+// The player's config folder: $XDG_CONFIG_HOME/gobble-run, else $HOME/.config/gobble-run;
+// empty when neither variable is set (the settings are then kept for this launch only).
+std::filesystem::path SettingsDir();
+
+// The settings of one launch, read at the start and written whole at each change.
+class SettingsFile {
+  public:
+    // Reads `dir`/settings.json, or, when there is none, `oldDataDir`/player-settings.json once
+    // (moved into the new file). Problems are printed on stderr, one line each.
+    explicit SettingsFile(std::filesystem::path dir, const std::filesystem::path& oldDataDir = {});
+
+    const PlayerSettings& values() const { return values_; }
+    bool muted() const { return values_.muted; }
+    int musicVolume() const { return values_.musicVolume; }
+    int effectsVolume() const { return values_.effectsVolume; }
+    bool fullScreen() const { return values_.fullScreen; }
+    int maxFps() const { return values_.maxFps; }
+
+    // Each changes one setting (clamped to its range) and writes the file; a file that cannot
+    // be written is said once on stderr, and the change still holds for this launch.
+    void SetMuted(bool muted);
+    void SetMusicVolume(int percent);
+    void SetEffectsVolume(int percent);
+    void SetFullScreen(bool full);
+    void SetMaxFps(int fps);
+
+    // Where the settings are kept (empty: nowhere).
+    std::filesystem::path path() const;
+
+  private:
+    void Save();
+
+    std::filesystem::path dir_;
+    PlayerSettings values_;
+    bool saidWriteFailed_ = false;
+};
+
+}  // namespace gobble::desktop
