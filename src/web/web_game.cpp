@@ -25,18 +25,6 @@
 namespace gobble::web {
 namespace {
 
-// The console: the folder whose analytics.jsonl is the page's standard output, so that each
-// line JsonlAnalytics writes (and flushes) appears in the browser console.
-// JavaScript inside: the C++ layout would break it.
-// clang-format off
-EM_JS(void, MakeConsoleFolder, (const char* dir, const char* file), {
-    var d = UTF8ToString(dir);
-    try { FS.mkdir(d); } catch (e) {}
-    try { FS.symlink("/dev/stdout", d + "/" + UTF8ToString(file)); } catch (e) {}
-});
-// clang-format on
-
-constexpr const char* kConsoleDir = "/console";
 
 // The player's sound choice, kept beside the saves but outside the game's own preferences
 // (whose keys start with "gobble-run/"): "1" muted, anything else not.
@@ -91,8 +79,9 @@ std::unique_ptr<PreferenceStore> WebLaunch::OpenPrefs(const std::filesystem::pat
 
 std::unique_ptr<AnalyticsReporter> WebLaunch::OpenAnalytics(const std::filesystem::path&,
                                                             Clock& clock) {
-    MakeConsoleFolder(kConsoleDir, JsonlAnalytics::kFileName);
-    return std::make_unique<JsonlAnalytics>(kConsoleDir, clock);
+    // The page's standard output is the browser console: each line JsonlAnalytics writes (and
+    // flushes) appears there.
+    return std::make_unique<JsonlAnalytics>(stdout, "the console", clock);
 }
 
 WebGame::WebGame(app::Options options) : options_(std::move(options)) {

@@ -57,8 +57,11 @@ JsonlAnalytics::JsonlAnalytics(const std::filesystem::path& dataDir, Clock& cloc
     if (std::fseek(file_, -1, SEEK_END) == 0 && std::fgetc(file_) != '\n') WriteRaw("\n");
 }
 
+JsonlAnalytics::JsonlAnalytics(std::FILE* stream, const std::string& name, Clock& clock)
+    : path_(name), clock_(clock), file_(stream), ownsFile_(false) {}
+
 JsonlAnalytics::~JsonlAnalytics() {
-    if (file_) std::fclose(file_);
+    if (file_ && ownsFile_) std::fclose(file_);
 }
 
 void JsonlAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& progression,
@@ -91,7 +94,7 @@ void JsonlAnalytics::WriteRaw(const std::string& text) {
     if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) {
         std::fprintf(stderr, "gobble: cannot write %s (%s); analytics events are dropped\n",
                      path_.c_str(), std::strerror(errno));
-        std::fclose(file_);
+        if (ownsFile_) std::fclose(file_);
         file_ = nullptr;
     }
 }

@@ -24,6 +24,9 @@ class JsonlAnalytics : public AnalyticsReporter {
 
     // `clock` must outlive the reporter.
     JsonlAnalytics(const std::filesystem::path& dataDir, Clock& clock);
+    // The same lines on a stream the caller keeps open (a browser page's console, which shows
+    // standard output); `name` stands for it in messages.
+    JsonlAnalytics(std::FILE* stream, const std::string& name, Clock& clock);
     ~JsonlAnalytics() override;
     JsonlAnalytics(const JsonlAnalytics&) = delete;
     JsonlAnalytics& operator=(const JsonlAnalytics&) = delete;
@@ -41,6 +44,7 @@ class JsonlAnalytics : public AnalyticsReporter {
     std::filesystem::path path_;
     Clock& clock_;
     std::FILE* file_ = nullptr;
+    bool ownsFile_ = true;
 };
 
 // "YYYY-MM-DDTHH:MM:SSZ" for whole seconds since 1970 UTC.
