@@ -4,6 +4,7 @@
 
 #include "app/launch.h"
 #include "app/record.h"
+#include "app/report.h"
 #include "app/simulate.h"
 #include "app/trace.h"
 #ifdef GOBBLE_HAS_DESKTOP
@@ -57,6 +58,7 @@ int Play(const Options& o) {
     if (o.play.maxFps) settings.SetMaxFps(*o.play.maxFps);
     player.maxFps = settings.maxFps();
     player.settings = &settings;
+    if (o.play.watch) player.reloadContent = [&launch] { return launch.ReloadContent(); };
     int code = desktop::Play(launch.engine(), player);
     recording.Stop(launch.engine());
     launch.Quit();  // the one quit of this launch (none if no frame ran)
@@ -86,6 +88,8 @@ int Run(const Options& o) {
             return Simulate(o);
         case Command::Validate:
             return Validate(o);
+        case Command::Report:
+            return Report(o);
         default:
             std::fputs("gobble: this command is not built yet\n", stderr);
             return kExitFailure;

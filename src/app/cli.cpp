@@ -156,6 +156,9 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
     // Each item is a whole food item with its eighteen shapes: 5000 stay well under a GB.
     AddNumber<int>(play, "--pile", o.play.pile, 0, 5'000, "a count up to 5000", "N",
                    "every level starts with N food items on the runner's head (as if collected)");
+    play->add_flag("--watch", o.play.watch,
+                   "reload the level from its start when a content file changes (for level "
+                   "designers)");
     play->add_flag("--mute", o.play.mute, "no sound this time (M mutes and unmutes for good)");
     play->add_flag("--verbose", o.play.verbose,
                    "note a missing audio device; log each sound effect");
@@ -204,6 +207,46 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                             "removed after it: no player's save is read or\nwritten.\n") +
                 kExitCodes);
 
+    CLI::App* rep = app->add_subcommand(
+        "report", "play every level many times with human-like players; write where piles die");
+    standard(rep);
+    AddNumber<int>(rep, "--runs", o.runs, 1, 100'000, "a run count from 1 to 100000", "N",
+                   "runs per level and skill level (default 100)");
+    AddNumber<unsigned long long>(rep, "--seed", o.seed, 0ULL, ~0ULL, "a number", "S",
+                                  "seed of the players' flaws and of the game (default 1)");
+    AddText(rep, "--out", o.outDir, "DIR", "the folder the report is written to (made if need be)")
+        ->required()
+        ->check(NotAFile);
+    rep->add_option_function<std::string>(
+           "--skills",
+           [&o](const std::string& s) {
+               o.skills.clear();
+               for (size_t at = 0; at <= s.size();) {
+                   const size_t comma = std::min(s.find(',', at), s.size());
+                   const std::string name = s.substr(at, comma - at);
+                   if (name != "novice" && name != "casual" && name != "expert")
+                       throw CLI::ValidationError(
+                           "--skills wants novice, casual or expert, comma separated, not \"" + s +
+                           "\"");
+                   if (std::find(o.skills.begin(), o.skills.end(), name) == o.skills.end())
+                       o.skills.push_back(name);
+                   at = comma + 1;
+               }
+           },
+           "the skill levels to play (default novice,casual,expert)")
+        ->type_name("LIST");
+    AddScene(rep, o, "report on scene N only (default: every level)");
+    AddNumber<int>(rep, "--jobs", o.jobs, 1, 1024, "a worker count from 1 to 1024", "N",
+                   "worker processes (default: one per core)");
+    AddContent(rep, o);
+    rep->footer(std::string("Plays each level --runs times with each skill level of the built-in\n"
+                            "player given a person's flaws (a reaction delay, aim error, now and\n"
+                            "then a wrong turn), headless and on all cores, and writes\n"
+                            "DIR/report.md (one page, with a picture per level: DIR/level_NN.png)\n"
+                            "and DIR/report.json. The same seed gives the same report, byte for\n"
+                            "byte. Progress goes to stderr.\n") +
+                kExitCodes);
+
     CLI::App* val = app->add_subcommand("validate", "check content files");
     standard(val);
     AddContent(val, o);
@@ -217,7 +260,7 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
 }
 
 bool IsCommand(const std::string& word) {
-    return word == "play" || word == "simulate" || word == "validate";
+    return word == "play" || word == "simulate" || word == "validate" || word == "report";
 }
 
 // The edit distance between two words (insertions, deletions, substitutions; a swap of two
@@ -287,6 +330,8 @@ std::string HelpText(Command command) {
             return app->get_subcommand("simulate")->help("gobble");
         case Command::Validate:
             return app->get_subcommand("validate")->help("gobble");
+        case Command::Report:
+            return app->get_subcommand("report")->help("gobble");
         default:
             return app->help();
     }
@@ -307,6 +352,7 @@ ParseResult Parse(const std::vector<std::string>& given) {
     o.command = command == "play"       ? Command::Play
                 : command == "simulate" ? Command::Simulate
                 : command == "validate" ? Command::Validate
+                : command == "report"   ? Command::Report
                                         : Command::Help;
     std::unique_ptr<CLI::App> app = BuildApp(o);
     // CLI11 takes the words last to first.
@@ -346,6 +392,9 @@ ParseResult Parse(const std::vector<std::string>& given) {
     // A replay starts with an empty head: a run with a pile would not replay to its end.
     if (o.command == Command::Play && o.play.recordFile && o.play.pile > 0)
         return {std::nullopt, UsageLine(command, "--record records runs without --pile")};
+    // A recording replays one content from its start: a reload halfway would not replay.
+    if (o.command == Command::Play && o.play.recordFile && o.play.watch)
+        return {std::nullopt, UsageLine(command, "--record records runs without --watch")};
     if (o.command == Command::Play && !o.play.screenshotTimes.empty() &&
         o.play.screenshotDir.empty())
         return {std::nullopt, UsageLine(command, "--screenshot-at wants --screenshot DIR too")};

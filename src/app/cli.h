@@ -19,7 +19,7 @@ inline constexpr long kMaxFrames = 100'000'000;
 // The longest game step (`--dt`) the game takes soundly (cli.cpp says why).
 inline constexpr double kMaxStep = 0.1;
 
-enum class Command { Play, Simulate, Validate, Help, Version };
+enum class Command { Play, Simulate, Validate, Report, Help, Version };
 
 // The desktop player's own options (`gobble play`).
 struct PlaySettings {
@@ -36,6 +36,7 @@ struct PlaySettings {
     bool overview = false;  // the whole level from above, for pictures of its layout
     std::optional<std::string> recordFile;  // write the run's pointer input here
     std::optional<int> maxFps;              // --max-fps: the drawing's cap, 0 the display's rate
+    bool watch = false;                     // reload the level when the content folder changes
 };
 
 struct Options {
@@ -56,6 +57,11 @@ struct Options {
     // Whether the command line gave --seed and --dt (else a recording's header may give them).
     bool seedGiven = false;
     bool dtGiven = false;
+    // report
+    int runs = 100;                     // runs per level and skill level
+    std::optional<std::string> outDir;  // where the page, its pictures and the JSON go
+    std::vector<std::string> skills;    // skill levels to play; none means all of them
+    int jobs = 0;                       // worker processes; 0: one per core
     // validate: files or folders; none means the whole content folder
     std::vector<std::string> files;
     // Help: the text to print

@@ -46,6 +46,8 @@ class ChosenLevelPrefs : public PreferenceStore {
         return (level_ && key == prefkeys::kNewLevel) || store_.HasKey(key);
     }
     void Save() override { store_.Save(); }
+    void Flush() override { store_.Flush(); }
+    void FlushBeforeExit() override { store_.FlushBeforeExit(); }
 
   private:
     PreferenceStore& store_;
@@ -106,6 +108,16 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
                      dataDir_.c_str());
         return kExitBusy;
     }
+    if (lock_->state() == InstanceLock::State::Broken) {
+        std::fprintf(stderr,
+                     "gobble: cannot take the lock %s (%s), so a second game could share this "
+                     "save; remove %s, or use another --data-dir\n",
+                     lock_->path().c_str(), lock_->error().c_str(), lock_->path().c_str());
+        return kExitBusy;
+    }
+    if (!lock_->replaced().empty())
+        std::fprintf(stderr, "gobble: %s was %s; replaced it with a fresh lock file\n",
+                     lock_->path().c_str(), lock_->replaced().c_str());
     clock_ = std::make_unique<SystemClock>();
     prefs_ = OpenPrefs(dataDir_);
     analytics_ = OpenAnalytics(dataDir_, *clock_);
@@ -115,7 +127,9 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     }
 
     std::vector<content::Problem> problems;
-    std::unique_ptr<content::Content> c = content::Content::Open(FindContent(o), problems);
+    contentRoot_ = FindContent(o);
+    pile_ = o.play.pile;
+    std::unique_ptr<content::Content> c = content::Content::Open(contentRoot_, problems);
     content::PrintProblems(stderr, problems);
     if (!c) return kExitUsage;
     content_ = std::move(c);
@@ -134,13 +148,35 @@ int Launch::Prepare(const Options& o, PointerInput* pointer, Haptics* haptics) {
     engine_ = std::make_unique<Engine>(services, o.seed);
     content::PrintProblems(stderr, content_->physicsProblems());
     engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());
+    InstallContent();
+    return 0;
+}
+
+void Launch::InstallContent() {
     content::SceneBuilt onBuilt;
-    if (o.play.pile > 0)
-        onBuilt = [content = content_, pile = o.play.pile](Engine& e, int) {
+    if (pile_ > 0)
+        onBuilt = [content = content_, pile = pile_](Engine& e, int) {
             StartWithFoodPile(e, *content, pile);
         };
     content::InstallSceneLoader(*engine_, content_, BuildLoadErrorScene, std::move(onBuilt));
-    return 0;
+}
+
+std::vector<content::Problem> Launch::ReloadContent() {
+    std::vector<content::Problem> problems;
+    std::shared_ptr<content::Content> fresh = content::Content::Load(contentRoot_, problems);
+    // Everything is checked, as `validate` checks it: a level that would fail later (the next
+    // one, a prefab it places) is better known now.
+    if (fresh) problems = fresh->ValidateAll();
+    const int scene = engine_->activeSceneIndex();
+    if (fresh && problems.empty() && scene >= fresh->sceneCount())
+        problems.push_back(
+            {"scenes.json", "", "the scene being played (" + std::to_string(scene) + ") is gone"});
+    if (!fresh || !problems.empty()) return problems;
+    content_ = std::move(fresh);
+    engine_->GetSubsystem<PhysicsWorld>().SetSettings(content_->physics());
+    InstallContent();
+    engine_->LoadSceneNow(scene);
+    return problems;
 }
 
 std::unique_ptr<PreferenceStore> Launch::OpenPrefs(const std::filesystem::path& dataDir) {
@@ -179,6 +215,7 @@ void Launch::Quit() {
     engine_->ApplicationQuit();
     engine_->DestroyAllNow();
     prefs_->Save();
+    prefs_->FlushBeforeExit();
 }
 
 }  // namespace gobble::app

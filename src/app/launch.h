@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli.h"
 #include "platform/scene/scene.h"
@@ -13,7 +14,8 @@ class InstanceLock;
 }
 namespace gobble::content {
 class Content;
-}
+struct Problem;
+}  // namespace gobble::content
 
 namespace gobble::app {
 
@@ -36,6 +38,11 @@ class Launch {
     // goes (adding its play time), a last save. A launch that ran no frame (no window could
     // open, `simulate --frames 0`) opened no session, so nothing is bookkept or saved.
     void Quit();
+    // `play --watch`: reads the content folder again and checks all of it (as `validate`
+    // does); when it is sound, plays it from now on and loads the current scene again from
+    // its start. Returns the problems found, and then keeps the content and the scene as they
+    // were. Call between frames.
+    std::vector<content::Problem> ReloadContent();
     Engine& engine() { return *engine_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -47,7 +54,12 @@ class Launch {
                                                              Clock& clock);
 
   private:
+    // Makes the engine build its scenes from content_ (the load error screen, the pile).
+    void InstallContent();
+
     std::filesystem::path dataDir_;
+    std::filesystem::path contentRoot_;
+    int pile_ = 0;
     std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<PreferenceStore> prefs_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "channels/channel_names.h"
 #include "channels/listeners.h"
 #include "channels/pref_keys.h"
 #include "level/level_manager.h"
@@ -31,20 +32,24 @@ void OutcomeWatch::OnFinalMultiplier(void* self, const Void&) {
 void OutcomeWatch::Attach(Engine& engine) {
     engine_ = &engine;
     auto& a = engine.assets();
-    if (auto* c = a.FindAs<VoidEvent>("LevelComplete")) c->AddListener({this, &OnComplete});
-    if (auto* f = a.FindAs<VoidEvent>("LevelFailed")) f->AddListener({this, &OnFailed});
-    if (auto* m = a.FindAs<IntEvent>("OpenEaterMouth")) m->AddListener({this, &OnMouthOpened});
-    if (auto* r = a.FindAs<VoidEvent>("ReachedFinalMultiplier"))
+    if (auto* c = a.FindAs<VoidEvent>(channels::kLevelComplete))
+        c->AddListener({this, &OnComplete});
+    if (auto* f = a.FindAs<VoidEvent>(channels::kLevelFailed)) f->AddListener({this, &OnFailed});
+    if (auto* m = a.FindAs<IntEvent>(channels::kOpenEaterMouth))
+        m->AddListener({this, &OnMouthOpened});
+    if (auto* r = a.FindAs<VoidEvent>(channels::kReachedFinalMultiplier))
         r->AddListener({this, &OnFinalMultiplier});
 }
 
 void OutcomeWatch::Detach() {
     if (!engine_) return;
     auto& a = engine_->assets();
-    if (auto* c = a.FindAs<VoidEvent>("LevelComplete")) c->RemoveListener({this, &OnComplete});
-    if (auto* f = a.FindAs<VoidEvent>("LevelFailed")) f->RemoveListener({this, &OnFailed});
-    if (auto* m = a.FindAs<IntEvent>("OpenEaterMouth")) m->RemoveListener({this, &OnMouthOpened});
-    if (auto* r = a.FindAs<VoidEvent>("ReachedFinalMultiplier"))
+    if (auto* c = a.FindAs<VoidEvent>(channels::kLevelComplete))
+        c->RemoveListener({this, &OnComplete});
+    if (auto* f = a.FindAs<VoidEvent>(channels::kLevelFailed)) f->RemoveListener({this, &OnFailed});
+    if (auto* m = a.FindAs<IntEvent>(channels::kOpenEaterMouth))
+        m->RemoveListener({this, &OnMouthOpened});
+    if (auto* r = a.FindAs<VoidEvent>(channels::kReachedFinalMultiplier))
         r->RemoveListener({this, &OnFinalMultiplier});
     engine_ = nullptr;
 }

@@ -253,6 +253,8 @@ struct Trace::ServiceTaps {
         }
         bool HasKey(const std::string& key) override { return inner.HasKey(key); }
         void Save() override { inner.Save(); }
+        void Flush() override { inner.Flush(); }
+        void FlushBeforeExit() override { inner.FlushBeforeExit(); }
         void SetInt(const std::string& key, int value) override {
             inner.SetInt(key, value);
             Note(key, value);

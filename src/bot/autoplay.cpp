@@ -114,6 +114,8 @@ float AutoplayPointer::SteerX(const SceneObject& runner) {
 
     const float lo = hazards_.leftSide(p.x, p.z) + sideMargin;
     const float hi = hazards_.rightSide(p.x, p.z) - sideMargin;
+    clearLeft_ = lo;
+    clearRight_ = hi;
     // Sideways spans to keep out of, nearest first: the hazards' reaches the pile would meet
     // soon, widened by the pile's half width and the clearance (none with nothing on the head
     // to lose), and the bottles not to take, widened by the runner's trigger and the clearance.
@@ -179,7 +181,7 @@ PointerState AutoplayPointer::Sample() {
     float step = 0;
     if (frames_ > 1) {
         if (const SceneObject* runner = Runner())
-            step = gain * (SteerX(*runner) - runner->transform().position().x);
+            step = gain * (Aim(SteerX(*runner), *runner) - runner->transform().position().x);
         // A little sideways drag at the start, so a run that waits for one begins.
         if (frames_ <= 6) step += 4;
         step = std::clamp(step, -maxStep, maxStep);

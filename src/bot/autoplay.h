@@ -24,6 +24,7 @@ class AutoplayPointer : public PointerInput {
   public:
     // `screen` is the window size in pixels; the press starts in its lower middle.
     AutoplayPointer(const Engine& engine, Vec2 screen);
+    virtual ~AutoplayPointer() = default;
     PointerState Sample() override;
 
     // Seconds of game time between two button presses, so a screen's button is not pressed
@@ -57,6 +58,18 @@ class AutoplayPointer : public PointerInput {
     // of the hazards and the other bottles ahead.
     float SteerX(const SceneObject& runner);
 
+  protected:
+    // Where the pointer is steered to this frame, given the place SteerX chose: that place
+    // itself. A player with human flaws (bot/human_player.h) aims elsewhere.
+    virtual float Aim(float steerX, const SceneObject& runner) {
+        (void)runner;
+        return steerX;
+    }
+    // The sideways span SteerX last kept the runner in (the track's bounds less the margin).
+    float clearLeft() const { return clearLeft_; }
+    float clearRight() const { return clearRight_; }
+    const Engine& engine() const { return engine_; }
+
   private:
     // Reads the scene's runner and food once per scene (the engine walk with tag compares is
     // too dear to repeat every frame); a runner that is gone means a new scene to read.
@@ -73,6 +86,7 @@ class AutoplayPointer : public PointerInput {
     mutable std::vector<Ref<SceneObject>> food_;
     HazardMap hazards_;
     SauceChoice sauce_;
+    float clearLeft_ = -1e9f, clearRight_ = 1e9f;
     Vec2 start_;  // where a press begins
     PointerState state_;
     int frames_ = 0;          // samples since the press began

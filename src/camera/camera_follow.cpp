@@ -50,6 +50,10 @@ void CameraFollow::Start() {
 void CameraFollow::Update(float dt) {
     const Transform* t = target.get();
     if (!t) return;  // the followed object has gone: the camera holds still
+    // A target thrown out of all reason holds the camera still too: it never takes a position
+    // that is not a number.
+    const Vec3 p = t->position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
     if (lookAt)
         Look(*t, dt);
     else

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/content.h"
 #include "platform/scene/engine.h"
 
 namespace gobble::desktop {
@@ -51,6 +52,11 @@ struct PlayOptions {
     // Called after each game step, for observers that follow the run step by step (the
     // recording's outcome watch, the trace).
     std::function<void()> afterStep;
+    // When set (`--watch`), contentDir is watched and, between frames, once a change there has
+    // settled, this checks the content and reloads the level from its start, returning the
+    // problems when it does not (desktop/content_watch.h). They are shown in the window while
+    // the last good level plays on.
+    std::function<std::vector<content::Problem>()> reloadContent;
 };
 
 // What Play returns when there is no display to open a window on (no DISPLAY, only a

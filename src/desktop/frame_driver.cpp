@@ -26,7 +26,10 @@ FrameDriver::FrameDriver(Engine& engine, const PlayOptions& options, Renderer& r
       autoplay_(engine, Vec2(kReferenceScreenWidth, kReferenceScreenHeight)),
       pauseMenu_(engine, host.canQuit()),
       sound_(engine, {options.settings, options.mute, options.verbose}),
-      bench_(options.benchmarkFrames) {
+      bench_(options.benchmarkFrames),
+      watch_(options.reloadContent
+                 ? std::make_unique<ContentWatch>(options.contentDir, options.reloadContent)
+                 : nullptr) {
     pauseMenu_.SetVolumes(&sound_);
     // A press on a HUD button clicks it and is kept from the game's steering.
     mouse_.SetPressFilter([this](Vec2 p) {
@@ -170,6 +173,8 @@ void FrameDriver::Step() {
 void FrameDriver::Draw(bool withHud, float blend) {
     renderer_.Draw(engine_, dw_, dh_, blend);
     if (withHud) hud_.Draw(engine_, dw_, dh_);
+    if (watch_ && !watch_->problems().empty())
+        hud_.DrawOverlay(dw_, dh_, ContentProblemPanel(watch_->problems()));
 }
 
 // Time stands still; the picture is kept up for a window that is uncovered.
@@ -183,6 +188,7 @@ void FrameDriver::ShowPaused(double now) {
 
 bool FrameDriver::Frame(double now) {
     if (quit_) return true;
+    if (watch_) watch_->AtFrameBoundary(now);  // a changed level starts again from here
     if (pauseMenu_.paused()) {
         ShowPaused(now);
         return false;

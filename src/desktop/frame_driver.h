@@ -8,9 +8,11 @@
 // Besides the steps the frame owns the pause menu, the sound, the built-in player's button
 // presses, the recording's place in the pointer chain, the screenshots and the benchmark.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bot/autoplay.h"
+#include "desktop/content_watch.h"
 #include "desktop/desktop.h"
 #include "desktop/frame_benchmark.h"
 #include "desktop/game_stepper.h"
@@ -69,6 +71,9 @@ class FrameDriver {
     bool quit() const { return quit_; }
     bool unattended() const { return options_.autoplay || options_.benchmarkFrames > 0; }
     const SoundSystem& sound() const { return sound_; }
+    // Whether a person's press is in progress (what the coming steps will see).
+    bool pointerHeld() const { return mouse_.held(); }
+    double pointerTravel() const { return mouse_.sidewaysTravel(); }
     // Game steps so far, drawn frames so far, game seconds so far.
     uint64_t steps() const { return stepper_.steps(); }
     long frames() const { return frames_; }
@@ -98,6 +103,7 @@ class FrameDriver {
     PauseMenu pauseMenu_;
     SoundSystem sound_;
     FrameBenchmark bench_;
+    std::unique_ptr<ContentWatch> watch_;  // with --watch
     Vec2 window_{1, 1};
     int dw_ = 1, dh_ = 1;  // the drawable's size in pixels
     long frames_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "channels/channel_names.h"
 #include "collecting/sauce_image.h"
 #include "desktop/sound_mixer.h"
 #include "hazards/stealing_hands.h"
@@ -37,32 +38,34 @@ void SoundDirector::Listen(const char* name, void (*fn)(void*, const T&)) {
 
 SoundDirector::SoundDirector(Engine& engine, SoundMixer* mixer) : engine_(engine), mixer_(mixer) {
     using S = SoundDirector;
-    Listen<IntEvent, int>("ItemCollected", [](void* s, const int&) {
+    Listen<IntEvent, int>(channels::kItemCollected, [](void* s, const int&) {
         static_cast<S*>(s)->Cue(SoundEffect::Pickup);
         ++static_cast<S*>(s)->pickupsThisFrame_;
     });
-    Listen<VoidEvent, Void>("StealerWarning", [](void* s, const Void&) {
+    Listen<VoidEvent, Void>(channels::kStealerWarning, [](void* s, const Void&) {
         static_cast<S*>(s)->Cue(SoundEffect::StealerWarning);
     });
-    Listen<StringEvent, std::string>("CorrectSauceCollected", [](void* s, const std::string& v) {
-        static_cast<S*>(s)->Cue(v == SauceImage::kSauceRight ? SoundEffect::SauceRight
-                                                             : SoundEffect::SauceWrong);
-    });
-    Listen<IntEvent, int>("OpenEaterMouth", [](void* s, const int& k) {
+    Listen<StringEvent, std::string>(
+        channels::kCorrectSauceCollected, [](void* s, const std::string& v) {
+            static_cast<S*>(s)->Cue(v == SauceImage::kSauceRight ? SoundEffect::SauceRight
+                                                                 : SoundEffect::SauceWrong);
+        });
+    Listen<IntEvent, int>(channels::kOpenEaterMouth, [](void* s, const int& k) {
         static_cast<S*>(s)->Cue(SoundEffect::MouthOpen, 1, k);
     });
-    Listen<IntEvent, int>("EaterMultiplier", [](void* s, const int& k) {
+    Listen<IntEvent, int>(channels::kEaterMultiplier, [](void* s, const int& k) {
         static_cast<S*>(s)->Cue(SoundEffect::Chew, 1, k);
     });
-    Listen<VoidEvent, Void>("LevelComplete",
+    Listen<VoidEvent, Void>(channels::kLevelComplete,
                             [](void* s, const Void&) { static_cast<S*>(s)->LevelEnded(true); });
-    Listen<VoidEvent, Void>("LevelFailed",
+    Listen<VoidEvent, Void>(channels::kLevelFailed,
                             [](void* s, const Void&) { static_cast<S*>(s)->LevelEnded(false); });
-    Listen<VoidEvent, Void>(
-        "GameStarted", [](void* s, const Void&) { static_cast<S*>(s)->music_ = Music::Start; });
-    Listen<SceneObjectEvent, SceneObject*>("ChangeCameraTarget", [](void* s, SceneObject* const&) {
-        static_cast<S*>(s)->finishReached_ = true;
+    Listen<VoidEvent, Void>(channels::kGameStarted, [](void* s, const Void&) {
+        static_cast<S*>(s)->music_ = Music::Start;
     });
+    Listen<SceneObjectEvent, SceneObject*>(
+        channels::kChangeCameraTarget,
+        [](void* s, SceneObject* const&) { static_cast<S*>(s)->finishReached_ = true; });
 }
 
 SoundDirector::~SoundDirector() {
@@ -104,16 +107,8 @@ void SoundDirector::FindRunner() {
 // A picture that is lit now and was not after the last frame rings the bell, lowest first.
 void SoundDirector::WatchPictures() {
     const ScoreMultiplierImage* d = display_.get();
-    const Ref<SceneObject>* images[] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    if (d) {
-        images[0] = &d->image1X;
-        images[1] = &d->image2X;
-        images[2] = &d->image3X;
-        images[3] = &d->image4X;
-        images[4] = &d->image5X;
-    }
-    for (int k = 1; k <= 5; ++k) {
-        const SceneObject* image = images[k - 1] ? images[k - 1]->get() : nullptr;
+    for (int k = 1; k <= ScoreMultiplierImage::kMultipliers; ++k) {
+        const SceneObject* image = d ? d->images[k - 1].get() : nullptr;
         const bool lit = image && image->activeInHierarchy();
         if (lit && !lit_[size_t(k - 1)]) Cue(SoundEffect::Multiplier, MultiplierPitch(k), k);
         lit_[size_t(k - 1)] = lit;

@@ -27,11 +27,11 @@
 
 #include "channels/listeners.h"
 #include "desktop/sound_bank.h"
+#include "hud/score_multiplier_image.h"
 #include "platform/scene/scene.h"
 
 namespace gobble {
 class PlayerController;
-class ScoreMultiplierImage;
 }  // namespace gobble
 
 namespace gobble::desktop {
@@ -96,7 +96,7 @@ class SoundDirector {
     // The HUD's multiplier pictures and which of them were lit after the last frame: the bell
     // rings when the player sees a picture light, whichever channel the scene lights it on.
     Ref<ScoreMultiplierImage> display_;
-    std::array<bool, 5> lit_{};
+    std::array<bool, ScoreMultiplierImage::kMultipliers> lit_{};
     bool levelEnded_ = false;  // complete or failed has sounded in this scene
 };
 

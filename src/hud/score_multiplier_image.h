@@ -9,11 +9,9 @@ namespace gobble {
 // one after another.
 class ScoreMultiplierImage : public Component {
   public:
-    Ref<SceneObject> image1X;
-    Ref<SceneObject> image2X;
-    Ref<SceneObject> image3X;
-    Ref<SceneObject> image4X;
-    Ref<SceneObject> image5X;
+    static constexpr int kMultipliers = 5;
+    // The image of multiplier k + 1 (the level data names them image1X ... image5X).
+    Ref<SceneObject> images[kMultipliers];
     IntEvent* ItemCollected = nullptr;  // held for the scene, never raised
     int multiplier = 0;                 // the last multiplier received; 0 until the first
 

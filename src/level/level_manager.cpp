@@ -13,7 +13,6 @@ using namespace prefkeys;
 namespace {
 
 constexpr int kFirstLevelScene = 1;
-constexpr int kFirstRepeatedScene = 4;  // after the last scene, play goes on here
 
 int ClampToInt(int64_t v) {
     return int(
@@ -24,12 +23,14 @@ int ClampToInt(int64_t v) {
 
 void LevelManager::Describe(TypeInfo<LevelManager>& t) {
     t.Field("totalScenes", &LevelManager::totalScenes, LastSceneIndex);
+    t.Field("firstRepeatedScene", &LevelManager::firstRepeatedScene, LevelSceneIndex);
     t.Field("LevelNumberString", &LevelManager::LevelNumberString);
     t.Operation("LoadGame", &LevelManager::LoadGame);
     t.Operation("LoadNextLevel", &LevelManager::LoadNextLevel);
     t.Operation("ReplayLevel", &LevelManager::ReplayLevel);
     t.Operation("RestartGame", &LevelManager::RestartGame);
     t.Operation("OnLevelStarted", &LevelManager::OnLevelStarted);
+    t.Operation("OnLevelWon", &LevelManager::OnLevelWon);
     t.Operation("OnLevelComplete", &LevelManager::OnLevelComplete);
     t.Operation("OnLevelFail", &LevelManager::OnLevelFail);
 }
@@ -51,13 +52,21 @@ void LevelManager::LoadGame() {
     if (stored < kFirstLevelScene)
         scene = kFirstLevelScene;
     else if (stored > totalScenes)
-        scene = kFirstRepeatedScene;
+        scene = RepeatedFrom();
     engine().LoadScene(scene);
+}
+
+// Validation holds the field to a level scene of the list; should a scene that was not
+// validated name none, play goes on at the first level rather than at a scene that is not there.
+int LevelManager::RepeatedFrom() const {
+    if (firstRepeatedScene < kFirstLevelScene || firstRepeatedScene > totalScenes)
+        return kFirstLevelScene;
+    return firstRepeatedScene;
 }
 
 void LevelManager::LoadNextLevel() {
     const int active = engine().activeSceneIndex();
-    engine().LoadScene(active == totalScenes ? kFirstRepeatedScene : active + 1);
+    engine().LoadScene(active >= totalScenes ? RepeatedFrom() : active + 1);
 }
 
 void LevelManager::ReplayLevel() {
@@ -87,14 +96,20 @@ void LevelManager::OnLevelStarted() {
     engine().analytics().ProgressionEvent(ProgressionStatus::Start, ProgressionName(), 0);
 }
 
-void LevelManager::OnLevelComplete() {
-    if (levelCompleteReported) return;
-    levelCompleteReported = true;
-    engine().analytics().ProgressionEvent(ProgressionStatus::Complete, ProgressionName(), 0);
+void LevelManager::OnLevelWon() {
+    if (progressStored) return;
+    progressStored = true;
     PreferenceStore& prefs = engine().prefs();
     prefs.SetInt(kCurrentLevel, engine().activeSceneIndex() + 1);
     prefs.SetInt(kNewLevel, ClampToInt(int64_t(currentLevelNumber) + 1));
     prefs.Save();
+}
+
+void LevelManager::OnLevelComplete() {
+    if (levelCompleteReported) return;
+    levelCompleteReported = true;
+    engine().analytics().ProgressionEvent(ProgressionStatus::Complete, ProgressionName(), 0);
+    OnLevelWon();
 }
 
 void LevelManager::OnLevelFail() {

@@ -11,12 +11,15 @@ namespace gobble {
 // in the preference store; reports level start, completion and failure; announces the level
 // number; counts the scene's play time and closes the session at quit.
 //
-// Scene 0 is the start scene, scenes 1 to 3 are played once, scenes 4 to totalScenes over and
-// over. The level number grows by one with every completed level and never wraps.
+// Scene 0 is the start scene; scenes 1 to firstRepeatedScene - 1 are played once, scenes
+// firstRepeatedScene to totalScenes over and over. The level number grows by one with every
+// completed level and never wraps.
 class LevelManager : public Component {
   public:
     // ---- set in the scene ----
     int totalScenes = 0;  // index of the last level scene
+    // Where play goes on after the last level scene (a level scene of the list).
+    int firstRepeatedScene = 1;
     StringEvent* LevelNumberString = nullptr;
 
     // ---- set by the code ----
@@ -25,9 +28,9 @@ class LevelManager : public Component {
     SequenceHandle TimeTrackingRoutine;
 
     // Resumes at the stored scene ("CurrentLevel", 1 when absent) when it is a level scene
-    // (1 to totalScenes), otherwise at scene 4, the start of the repeated range.
+    // (1 to totalScenes), otherwise at firstRepeatedScene, the start of the repeated range.
     void LoadGame();
-    // The scene after the active one; after totalScenes, scene 4.
+    // The scene after the active one; after totalScenes, firstRepeatedScene.
     void LoadNextLevel();
     // The active scene again, from its beginning.
     void ReplayLevel();
@@ -35,9 +38,14 @@ class LevelManager : public Component {
     void RestartGame();
     // Reports the level's start.
     void OnLevelStarted();
-    // Reports the win and stores the progress: the next launch resumes at the following scene
-    // with the next level number. Only the first call in a scene's life counts, so a level
-    // won twice in one play advances once and reports once.
+    // The level is won for certain (the finale knows its last mouth): stores the progress, so
+    // that the next launch resumes at the following scene with the next level number. It comes
+    // in the frame the finale pays its bonus, so the bonus and the progress are stored in one
+    // commit: a game quit or killed before the level-complete panel neither loses the level
+    // nor pays it twice. Only the first call in a scene's life counts.
+    void OnLevelWon();
+    // Reports the win, and stores the progress if OnLevelWon has not. Only the first call in a
+    // scene's life counts, so a level won twice in one play advances once and reports once.
     void OnLevelComplete();
     // Reports the loss; stores nothing. Only the first call in a scene's life counts.
     void OnLevelFail();
@@ -58,10 +66,12 @@ class LevelManager : public Component {
     void TrackTime();
     Sequence TrackTimeSequence();
     std::string ProgressionName() const;
+    int RepeatedFrom() const;
 
     // One report per outcome per play of the level.
     bool levelCompleteReported = false;
     bool levelFailReported = false;
+    bool progressStored = false;
 };
 
 // Begins the scene's level again, as its TRY AGAIN does (the LevelManager's ReplayLevel); a

@@ -42,7 +42,8 @@ void RestorePosition::Update(float dt) {
 }
 
 void RestorePosition::Describe(TypeInfo<RestorePosition>& t) {
-    t.Field("wiggliness", &RestorePosition::wiggliness);
+    // The share of a swing kept from one frame to the next: above 1 it would grow for ever.
+    t.Field("wiggliness", &RestorePosition::wiggliness).Range(0, 1);
     t.Field("restorePositionIntensity", &RestorePosition::restorePositionIntensity);
     t.Field("restoreRotationIntensity", &RestorePosition::restoreRotationIntensity);
     t.Field("height", &RestorePosition::height);

@@ -10,8 +10,10 @@
 
 namespace gobble {
 
-// Persistent int and string values by key. Values set but not saved may be lost when the game
-// is killed; saved ones never are.
+// Persistent int and string values by key. Save() asks for the values set so far to be kept; a
+// store on disk writes them at Flush(), which the engine calls at the end of every frame, so
+// that everything saved in one frame is stored together. Values not yet flushed may be lost when
+// the game is killed; flushed ones never are.
 class PreferenceStore {
   public:
     virtual ~PreferenceStore() = default;
@@ -21,6 +23,10 @@ class PreferenceStore {
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual bool HasKey(const std::string& key) = 0;
     virtual void Save() = 0;
+    // Writes what Save asked for. In a frame: never waits long on the disk or another program.
+    virtual void Flush() {}
+    // The last write at quit, outside any frame: may wait a little for another program's lock.
+    virtual void FlushBeforeExit() { Flush(); }
 };
 
 enum class ProgressionStatus { Start, Complete, Fail };

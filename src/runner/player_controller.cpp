@@ -16,6 +16,14 @@ static constexpr float kDragToSpeed = 1.5f;
 // Shorter than any frame: the smoothing steps resume on the next frame.
 static constexpr float kNextFrame = 0.0001f;
 
+// Far below the track, or beyond any track sideways: the runner is out of the world.
+static constexpr float kWorldFloor = -25.0f;
+static constexpr float kWorldSide = 1000.0f;
+
+bool PlayerController::LeftTheWorld(Vec3 p) {
+    return !(p.y >= kWorldFloor) || !(std::abs(p.x) <= kWorldSide) || !std::isfinite(p.z);
+}
+
 void PlayerController::Awake() {
     canMove = false;
     if (playerMain) rBody = playerMain->GetComponent<RigidBody>();
@@ -44,6 +52,12 @@ void PlayerController::Update(float dt) {
         if (stackHeight >= 1) {
             amplitude = amplitude * std::pow(float(stackHeight), heightAmplitudeSensitivity);
             DisplaceStackItems(amplitude);
+        }
+        // Thrown off the track in one frame (farther than the bounds that end a run can see),
+        // the runner would fall for ever: the run ends as a fall off the track does.
+        if (LeftTheWorld(finalPosition)) {
+            gameOver = true;
+            if (LevelFailed) LevelFailed->Raise();
         }
     }
 
@@ -155,12 +169,16 @@ void PlayerController::Describe(TypeInfo<PlayerController>& t) {
     t.Field("CorrectSauceCollected", &PlayerController::CorrectSauceCollected);
     t.Field("stack", &PlayerController::stack, Required);
     t.Field("StackHeight", &PlayerController::StackHeight, Required);
-    t.Field("heightAmplitudeSensitivity", &PlayerController::heightAmplitudeSensitivity);
-    t.Field("curviness", &PlayerController::curviness);
+    // The sway's shape: the pile's height raised to these powers scales and curves it, so each
+    // is held to where a pile of a few hundred items still sways by a finite amount.
+    t.Field("heightAmplitudeSensitivity", &PlayerController::heightAmplitudeSensitivity)
+        .Range(0, 3);
+    t.Field("curviness", &PlayerController::curviness).Range(0, 4);
     t.Field("stackSwayLimit", &PlayerController::stackSwayLimit);
-    t.Field("heightCurvinessFactor", &PlayerController::heightCurvinessFactor);
+    t.Field("heightCurvinessFactor", &PlayerController::heightCurvinessFactor).Range(0, 4);
     t.Field("stackSwayFlexibility", &PlayerController::stackSwayFlexibility);
-    t.Field("wiggliness", &PlayerController::wiggliness);
+    // The share of a swing kept from one frame to the next: above 1 it would grow for ever.
+    t.Field("wiggliness", &PlayerController::wiggliness).Range(0, 1);
     t.Field("displacementRotationRatio", &PlayerController::displacementRotationRatio);
     t.Field("restorePositionIntensity", &PlayerController::restorePositionIntensity);
     t.Field("restoreRotationIntensity", &PlayerController::restoreRotationIntensity);

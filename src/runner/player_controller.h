@@ -110,6 +110,7 @@ class PlayerController : public PileHolder {
     static void Describe(TypeInfo<PlayerController>& t);
 
   private:
+    static bool LeftTheWorld(Vec3 position);
     void AddSmoothingSequence();
     Sequence SmoothDeltaSteps();
     void StepSmoothing();

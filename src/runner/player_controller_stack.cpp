@@ -1,5 +1,6 @@
 // The pile on the runner's head: placing items, keeping its two ends, re-seating it after its
 // lower part is lost, and the sway the runner's sideways motion puts into it.
+#include <algorithm>
 #include <cmath>
 
 #include "collecting/collectible.h"
@@ -16,6 +17,7 @@ namespace gobble {
 static constexpr Vec3 kBottomSeat{0, 0.1f, 0};
 static constexpr float kItemSpacing = 0.25f;
 static constexpr float kReseatDuration = 0.5f;
+static constexpr float kMaxSway = 1000.0f;
 
 void PlayerController::AddItemOnHead(SceneObject& item) {
     engine().haptics().Pop();
@@ -99,7 +101,10 @@ void PlayerController::DisplaceStackItems(float amplitude_) {
     for (int i = 1; i <= n && item; ++i) {
         // Item i moves by (i / N)^curviness of the amplitude: the pile curves, the top item
         // moving most, and trails the runner's motion.
-        const float c = std::pow(1.0f / heightNorm * float(i), curviness) * amplitude_;
+        float c = std::pow(1.0f / heightNorm * float(i), curviness) * amplitude_;
+        // Whatever the tuning and the pile, the sway stays a finite number (far beyond any
+        // the game's own tuning reaches), so the items and the camera after them stay finite.
+        c = std::isfinite(c) ? std::clamp(c, -kMaxSway, kMaxSway) : 0.0f;
         Transform& t = item->transform();
         const Vec3 target = t.localPosition() - c * right;
         t.SetLocalPositionAndRotation(

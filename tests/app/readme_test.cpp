@@ -49,6 +49,7 @@ TEST(Readme, CommandLineSectionMatchesHelp) {
         {Command::Play, "gobble [play]"},
         {Command::Simulate, "gobble simulate"},
         {Command::Validate, "gobble validate"},
+        {Command::Report, "gobble report"},
     };
     for (const Case& c : cases) {
         std::string usage = ReadmeUsage(c.readmeStart);

@@ -73,6 +73,7 @@ TEST_F(SimulateTest, SecondLaunchResumesTheStoredLevelAndSessionsAreCounted) {
         prefs.SetInt("CurrentLevel", 2);
         prefs.SetInt("NewLevel", 2);
         prefs.Save();
+        prefs.Flush();
     }
     RunResult second = RunGobble("simulate --frames 30 --data-dir '" + dir.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.out;
@@ -232,6 +233,46 @@ TEST_F(SimulateTest, ValidateReportsProblemsWithExitTwo) {
     EXPECT_EQ(bad.exitCode, 2);
     RunResult good = RunGobble("validate content/scenes/level_01.json");
     EXPECT_EQ(good.exitCode, 0) << good.out;
+}
+
+}  // namespace
+}  // namespace gobble
+
+namespace gobble {
+namespace {
+
+// The finale pays its bonus about 7 s before the level-complete panel. Quit in between (here,
+// the run ends at 26 s and quits), the level and its bonus are kept together: the next launch
+// goes on at the next level and does not pay level 1 again.
+TEST_F(SimulateTest, QuitDuringTheFinaleKeepsTheLevelWithItsBonus) {
+    RunResult run =
+        RunGobble("simulate --scene 1 --bot --seconds 26 --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    nlohmann::json s = LastLine(run.out);
+    ASSERT_EQ(s["multiplier"], 3) << run.out;       // the bonus was paid...
+    ASSERT_EQ(s["outcome"], "running") << run.out;  // ...and the panel was still to come
+    {
+        SqlitePreferenceStore prefs(dir);
+        EXPECT_EQ(prefs.GetInt("score", 0), 147);
+        EXPECT_EQ(prefs.GetInt("CurrentLevel", 1), 2);
+        EXPECT_EQ(prefs.GetInt("NewLevel", 1), 2);
+    }
+    RunResult next = RunGobble("simulate --frames 30 --data-dir '" + dir.string() + "'");
+    nlohmann::json n = LastLine(next.out);
+    EXPECT_EQ(n["scene"], 2) << next.out;
+    EXPECT_EQ(n["score"], 147) << next.out;
+}
+
+// A drag of the greatest distance a script allows throws the runner off the world in one
+// frame, past the bounds that end a run: the run ends as a fall off the track does.
+TEST_F(SimulateTest, ARunnerThrownOutOfTheWorldEndsTheRun) {
+    const fs::path script = dir / "throw.txt";
+    std::ofstream(script) << "10 down 270 400\n11 move 100000 400\n12 up\n";
+    RunResult run = RunGobble("simulate --scene 1 --seconds 20 --input '" + script.string() +
+                              "' --data-dir '" + dir.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    nlohmann::json s = LastLine(run.out);
+    EXPECT_EQ(s["outcome"], "failed") << run.out;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "desktop/player_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,23 @@ TEST(PlayerSettings, AHugeFileIsNotRead) {
     std::string error;
     EXPECT_FALSE(PlayerSettings::Read(dir.path() / kSettingsFile, error).muted);
     EXPECT_NE(error.find("over 64 KiB"), std::string::npos) << error;
+}
+
+// A FIFO would hang the launch on its read, a link to a device feed it without end: neither is
+// read.
+TEST(PlayerSettings, WhatIsNotAFileIsNotRead) {
+    for (const char* kind : {"fifo", "/dev/zero"}) {
+        SCOPED_TRACE(kind);
+        app::ScratchDir dir("gobble-settings");
+        const fs::path file = dir.path() / kSettingsFile;
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+        else
+            fs::create_symlink(kind, file);
+        std::string error;
+        EXPECT_FALSE(PlayerSettings::Read(file, error).muted);
+        EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+    }
 }
 
 // A config folder that cannot be written: the changes hold for the launch, and it says so once.

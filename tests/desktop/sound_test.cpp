@@ -94,12 +94,10 @@ class SoundDirectorTest : public ::testing::Test {
         hands->AddComponent<StealingHands>();
         SceneObject& pictures = engine.CreateObject("Multipliers");
         display = &pictures.AddComponent<ScoreMultiplierImage>();
-        Ref<SceneObject>* images[] = {&display->image1X, &display->image2X, &display->image3X,
-                                      &display->image4X, &display->image5X};
-        for (Ref<SceneObject>* image : images) {
+        for (Ref<SceneObject>& image : display->images) {
             SceneObject& o = engine.CreateObject("image", &pictures.transform());
             o.SetActive(false);
-            *image = &o;
+            image = &o;
         }
         script = &engine.CreateObject("script").AddComponent<AtFrame>();
         director = std::make_unique<SoundDirector>(engine, &mixer);
@@ -340,8 +338,6 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
     for (const auto& o : engine.objects())
         if (auto* d = o->GetComponent<ScoreMultiplierImage>()) display = d;
     ASSERT_NE(display, nullptr) << "level 5 shows the multipliers";
-    const Ref<SceneObject>* pictures[] = {&display->image1X, &display->image2X, &display->image3X,
-                                          &display->image4X, &display->image5X};
     std::set<uint64_t> lit;  // frames in which a picture lit up
     std::set<const SceneObject*> seenLit;
     auto* runner = engine.Find("Player")->GetComponent<PlayerController>();
@@ -369,8 +365,8 @@ TEST(SoundScriptedRun, EachEffectStartsOnTheFrameOfItsEvent) {
         if (now < height + picked && !trigger->finishLineReached)
             losses.insert(engine.frameCount());
         height = now;
-        for (const Ref<SceneObject>* p : pictures)
-            if (const SceneObject* o = p->get();
+        for (const Ref<SceneObject>& p : display->images)
+            if (const SceneObject* o = p.get();
                 o && o->activeInHierarchy() && seenLit.insert(o).second)
                 lit.insert(engine.frameCount());
     }

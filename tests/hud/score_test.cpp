@@ -28,13 +28,11 @@ struct HudRig {
         }
         SceneObject& multipliers = engine.CreateObject("Multipliers");
         display = &multipliers.AddComponent<ScoreMultiplierImage>();
-        Ref<SceneObject>* fields[5] = {&display->image1X, &display->image2X, &display->image3X,
-                                       &display->image4X, &display->image5X};
         for (int k = 0; k < 5; ++k) {
             images[k] = &engine.CreateObject("X" + std::to_string(k + 1), &multipliers.transform());
             images[k]->AddComponent<UiImage>();
             images[k]->SetActive(false);
-            *fields[k] = images[k];
+            display->images[k] = images[k];
         }
         SceneObject& scoreObject = engine.CreateObject("Score");
         label = &scoreObject.AddComponent<UiText>();

@@ -84,6 +84,7 @@ class Game {
     RecordingHaptics haptics;
     FakeClock clock;
     int totalScenes;
+    int firstRepeatedScene = 4;  // as the shipped levels have it
     std::unique_ptr<Engine> engine;
     StringEvent* levelNumber = nullptr;
     VoidEvent* gameStarted = nullptr;
@@ -99,6 +100,7 @@ class Game {
         auto& level = e.CreateObject("Level");
         auto& lm = level.AddComponent<LevelManager>();
         lm.totalScenes = totalScenes;
+        lm.firstRepeatedScene = firstRepeatedScene;
         lm.LevelNumberString = levelNumber;
         Bind(e, gameStarted, lm, "OnLevelStarted");
         Bind(e, levelComplete, lm, "OnLevelComplete");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "game_types.h"
@@ -222,10 +223,11 @@ TEST(LevelProgression, SceneDataSeesFieldsAndOperations) {
     std::vector<std::string> fields, ops;
     for (const auto& f : lm->fields) fields.push_back(f.name);
     for (const auto& o : lm->operations) ops.push_back(o.name);
-    EXPECT_EQ(fields, (std::vector<std::string>{"totalScenes", "LevelNumberString"}));
-    EXPECT_EQ(ops,
-              (std::vector<std::string>{"LoadGame", "LoadNextLevel", "ReplayLevel", "RestartGame",
-                                        "OnLevelStarted", "OnLevelComplete", "OnLevelFail"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"totalScenes", "firstRepeatedScene", "LevelNumberString"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"LoadGame", "LoadNextLevel", "ReplayLevel",
+                                             "RestartGame", "OnLevelStarted", "OnLevelWon",
+                                             "OnLevelComplete", "OnLevelFail"}));
     const TypeDescriptor* canvas = Registry::Global().Find("StartGameCanvas");
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(canvas->fields.size(), 1u);
@@ -233,26 +235,31 @@ TEST(LevelProgression, SceneDataSeesFieldsAndOperations) {
     EXPECT_EQ(canvas->fields[0].kind, ValueKind::Component);
 }
 
-// A level whose totalScenes disagrees with the scene list would send the player to a scene
-// that is not there, or never reach the last ones: validation names that scene.
-TEST(LevelProgression, ValidateReportsTotalScenesThatDiffersFromTheSceneList) {
+// Validates a content folder of three scenes (start, a, b), each holding only a LevelManager
+// with the fields given; the problems as printed.
+std::vector<std::string> ValidateLevelManagers(const std::filesystem::path& root,
+                                               const std::array<std::string, 3>& fields) {
     RegisterGameTypes();
-    testing::TempDir dir;
-    const std::filesystem::path root = dir.path();
     std::filesystem::create_directories(root / "scenes");
     testing::WriteFile(root / "scenes.json",
                        R"({"scenes": ["scenes/start.json", "scenes/a.json", "scenes/b.json"]})");
-    auto scene = [](int total) {
-        return R"({"objects": [{"name": "LevelManager", "components": [{"type": "LevelManager",
-                   "fields": {"totalScenes": )" +
-               std::to_string(total) + "}}]}]}";
-    };
-    testing::WriteFile(root / "scenes/start.json", scene(2));
-    testing::WriteFile(root / "scenes/a.json", scene(2));
-    testing::WriteFile(root / "scenes/b.json", scene(9));
-
+    const char* files[3] = {"scenes/start.json", "scenes/a.json", "scenes/b.json"};
+    for (int i = 0; i < 3; ++i)
+        testing::WriteFile(root / files[i], R"({"objects": [{"name": "LevelManager",
+            "components": [{"type": "LevelManager", "fields": {)" +
+                                                fields[size_t(i)] + "}}]}]}");
     std::vector<std::string> shown;
     for (const auto& p : content::ValidateFiles(root, {})) shown.push_back(p.ToString());
+    return shown;
+}
+
+// A level whose totalScenes disagrees with the scene list would send the player to a scene
+// that is not there, or never reach the last ones: validation names that scene.
+TEST(LevelProgression, ValidateReportsTotalScenesThatDiffersFromTheSceneList) {
+    testing::TempDir dir;
+    const std::filesystem::path root = dir.path();
+    std::vector<std::string> shown = ValidateLevelManagers(
+        root, {R"("totalScenes": 2)", R"("totalScenes": 2)", R"("totalScenes": 9)"});
     const std::string file = root.filename().string() + "/scenes/b.json";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], file +
@@ -263,6 +270,57 @@ TEST(LevelProgression, ValidateReportsTotalScenesThatDiffersFromTheSceneList) {
     auto alone = content::ValidateFiles(root, {root / "scenes/b.json"});
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(alone[0].ToString(), shown[0]);
+}
+
+// Where play goes on after the last level scene comes from the content, whatever the number of
+// scenes; one that names no level scene (content that was not validated) sends play to the
+// first level, never to a scene that is not there.
+struct LoopCase {
+    const char* name;
+    int totalScenes;
+    int firstRepeatedScene;
+    int storedScene;  // CurrentLevel at launch
+    int launchScene;  // where that launch goes
+    int afterLast;    // where NEXT LEVEL goes from the last scene
+};
+
+class LevelLoopBack : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(LevelLoopBack, ComesFromTheContent) {
+    const LoopCase& c = GetParam();
+    Game g(StoreWith({{kCurrentLevel, c.storedScene}}), testing::kT0, c.totalScenes);
+    g.firstRepeatedScene = c.firstRepeatedScene;
+    g.Launch();
+    EXPECT_EQ(g.Scene(), c.launchScene);
+    g.Manager().LoadNextLevel();
+    g.Step(2);
+    while (g.Scene() != c.totalScenes) {
+        ASSERT_LT(g.Scene(), c.totalScenes);
+        g.Manager().LoadNextLevel();
+        g.Step(2);
+    }
+    g.Manager().LoadNextLevel();
+    g.Step(2);
+    EXPECT_EQ(g.Scene(), c.afterLast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelLoopBack,
+                         ::testing::Values(LoopCase{"Shipped", 9, 4, 10, 4, 4},
+                                           LoopCase{"TwoLevelsLoopToTheSecond", 2, 2, 3, 2, 2},
+                                           LoopCase{"OneLevel", 1, 1, 3, 1, 1},
+                                           LoopCase{"LoopBackPastTheListGoesToTheFirst", 2, 4, 3, 1,
+                                                    1}),
+                         testing::CaseName());
+
+TEST(LevelProgression, ValidateReportsALoopBackSceneTheListHasNot) {
+    testing::TempDir dir;
+    const std::string fields = R"("totalScenes": 2, "firstRepeatedScene": 4)";
+    std::vector<std::string> shown = ValidateLevelManagers(dir.path(), {fields, fields, fields});
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], dir.path().filename().string() +
+                            "/scenes/start.json: /objects/0/components/0: object /LevelManager: "
+                            "LevelManager.firstRepeatedScene is 4, but scenes.json has level "
+                            "scenes 1 to 2 only");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,24 @@ TEST(InputScript, LoadsAFileAndNamesItInErrors) {
         EXPECT_EQ(std::string(e.what()), bad.string() + ":2: expected '<frame> up'");
     }
     EXPECT_THROW(LoadInputScript(dir.path() / "missing.txt"), InputScriptError);
+}
+
+// A script larger than any recording is refused before it is read whole: a huge one would
+// otherwise cost its size many times over in memory.
+TEST(InputScript, AFileLargerThanTheCapIsRefused) {
+    testing::TempDir dir;
+    const auto big = dir.path() / "big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string line = "1 move 1 2\n";
+        for (size_t n = 0; n <= kMaxInputScriptBytes; n += line.size()) out << line;
+    }
+    try {
+        LoadInputScript(big);
+        FAIL();
+    } catch (const InputScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 32 MiB"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

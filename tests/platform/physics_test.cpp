@@ -671,5 +671,28 @@ TEST(PhysicsSettingsTest, TooManyLayersIsAnError) {
     EXPECT_NE(errors[0].find("at most 32 layers"), std::string::npos);
 }
 
+// A scene replaced faster than a physics tick (a restart every frame) leaves nothing behind:
+// what its colliders held is freed with it, not at a tick that never comes.
+TEST(PhysicsWorldScenes, SceneReplacedEveryFrameFreesItsColliders) {
+    Engine e;
+    e.SetSceneLoader([](Engine& engine, int) {
+        for (int i = 0; i < 20; ++i) {
+            SceneObject& o = engine.CreateObject("box" + std::to_string(i));
+            o.transform().SetPosition(Vec3(float(i) * 3, 0, 0));
+            o.AddComponent<Collider>();
+        }
+        return true;
+    });
+    e.LoadSceneNow(0);
+    PhysicsWorld& world = e.GetSubsystem<PhysicsWorld>();
+    for (int frame = 0; frame < 200; ++frame) {
+        e.LoadScene(0);
+        e.Step(1.0f / 60);  // shorter than a tick, and a load starts the tick count afresh
+    }
+    EXPECT_EQ(world.tickCount(), 0u);
+    EXPECT_EQ(world.bodyCount(), 20);
+    EXPECT_EQ(world.entriesHeld(), 20);
+}
+
 }  // namespace
 }  // namespace gobble

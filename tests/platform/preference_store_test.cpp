@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -27,6 +31,16 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
     return out;
 }
 
+// The store keeps its write-ahead log when it closes (no disk sync at quit). This folds it into
+// prefs.db and removes it, as another program's last close would.
+void FoldLog(const fs::path& dir) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_FALSE(fs::exists(dir / "prefs.db-wal"));
+}
+
 TEST(SqlitePreferenceStore, EmptyStoreGivesDefaults) {
     TempDir dir;
     SqlitePreferenceStore s(dir.path());
@@ -46,6 +60,7 @@ TEST(SqlitePreferenceStore, SavedValuesSurviveReopen) {
         s.SetString("SessionStarted", "YES");
         s.SetString("Empty", "");
         s.Save();
+        s.Flush();
         s.SetInt("CurrentLevel", 8);  // changed again, then killed before a save
         s.SetInt("NewLevel", 3);
     }
@@ -66,8 +81,10 @@ TEST(SqlitePreferenceStore, LaterSaveWritesOnlyWhatChangedAndKeepsTheRest) {
         s.SetInt("a", 1);
         s.SetInt("b", 2);
         s.Save();
+        s.Flush();
         s.SetInt("b", 3);
         s.Save();
+        s.Flush();
     }
     SqlitePreferenceStore s(dir.path());
     EXPECT_EQ(s.GetInt("a", 0), 1);
@@ -83,6 +100,7 @@ TEST(SqlitePreferenceStore, KeyOfOtherKindReadsAsAbsent) {
         s.SetString("changes", "text");
         s.SetInt("changes", 9);  // a set replaces the kind too
         s.Save();
+        s.Flush();
     }
     SqlitePreferenceStore s(dir.path());
     EXPECT_EQ(s.GetString("count", "none"), "none");
@@ -106,6 +124,7 @@ TEST(SqlitePreferenceStore, KeysAndValuesAreStoredVerbatim) {
             s.SetInt(keys[i] + "#int", int(i));
         }
         s.Save();
+        s.Flush();
     }
     SqlitePreferenceStore s(dir.path());
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -140,14 +159,19 @@ TEST_P(SqlitePreferenceStoreDamage, IsMovedAsideAndReplaced) {
     EXPECT_NE(err.find("damaged"), std::string::npos) << err;
     ASSERT_FALSE(s->movedAsideTo().empty());
     EXPECT_NE(err.find(s->movedAsideTo().filename().string()), std::string::npos) << err;
-    auto aside = FilesStartingWith(dir.path(), "prefs.db.corrupt-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);  // kept as it was, to look at later
+    // The file with its SQLite side files, if the failed opening made any.
+    for (const fs::path& p : FilesStartingWith(dir.path(), "prefs.db.corrupt-")) {
+        const std::string name = p.filename().string();
+        const std::string main = s->movedAsideTo().filename().string();
+        EXPECT_TRUE(name == main || name == main + "-wal" || name == main + "-shm") << name;
+    }
+    EXPECT_EQ(ReadFile(s->movedAsideTo()), GetParam().bytes);  // kept as it was, to look at later
 
     EXPECT_TRUE(s->persistent());
     EXPECT_FALSE(s->HasKey("CurrentLevel"));
     s->SetInt("CurrentLevel", 4);
     s->Save();
+    s->Flush();
     s.reset();
 
     ::testing::internal::CaptureStderr();
@@ -169,9 +193,9 @@ std::string DamagedDatabase() {
         SqlitePreferenceStore s(dir.path());
         for (int i = 0; i < 200; ++i) s.SetString("key" + std::to_string(i), std::string(100, 'v'));
         s.Save();
+        s.Flush();
     }
-    // Fold the write-ahead log into the main file, so that the file alone holds the data.
-    { SqlitePreferenceStore s(dir.path()); }
+    FoldLog(dir.path());  // so that the file alone holds the data
     std::string bytes = ReadFile(dir.path() / "prefs.db");
     for (size_t i = 100; i < bytes.size(); i += 7) bytes[i] = char(0xA5 ^ i);
     return bytes;
@@ -185,6 +209,173 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HeaderThenGarbage", Bytes("SQLite format 3\0") + std::string(8192, '\x7f')},
         DamageCase{"ScrambledPages", DamagedDatabase()}),
     testing::CaseName());
+
+// ---- damage that leaves most of the store readable ----
+
+// A real store with CurrentLevel 5 and score 1234 among 300 other rows, folded into one file.
+std::string StoreFile(const fs::path& dir) {
+    {
+        SqlitePreferenceStore s(dir);
+        s.SetInt("CurrentLevel", 5);
+        s.SetInt("score", 1234);
+        for (int i = 0; i < 300; ++i)
+            s.SetString("pad" + std::to_string(1000 + i), std::string(100, 'v'));
+        s.Save();
+        s.Flush();
+    }
+    FoldLog(dir);
+    std::string bytes = ReadFile(dir / "prefs.db");
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    return bytes;
+}
+
+// One cell pointer of a leaf page in the middle of the table aimed into the page header.
+std::string WithBadCellPointer(std::string bytes) {
+    const size_t page = 4096;
+    int leaves = 0;
+    for (size_t off = page; off + page <= bytes.size(); off += page) {
+        if (uint8_t(bytes[off]) != 0x0a || ++leaves != 4) continue;  // the fourth index leaf
+        bytes[off + 8 + 2 * 5] = 0;
+        bytes[off + 8 + 2 * 5 + 1] = 3;
+        break;
+    }
+    return bytes;
+}
+
+struct SalvageCase {
+    const char* name;
+    std::string (*damage)(std::string);
+    bool rowsKept;  // CurrentLevel and score still read
+};
+
+class SqlitePreferenceStoreSalvage : public ::testing::TestWithParam<SalvageCase> {};
+
+TEST_P(SqlitePreferenceStoreSalvage, KeepsWhatStillReadsAndSaysSoBriefly) {
+    TempDir dir;
+    const std::string damaged = GetParam().damage(StoreFile(dir.path()));
+    WriteFile(dir.path() / "prefs.db", damaged);
+
+    ::testing::internal::CaptureStderr();
+    std::optional<SqlitePreferenceStore> s;
+    s.emplace(dir.path());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    ASSERT_FALSE(s->movedAsideTo().empty()) << err;
+    EXPECT_EQ(ReadFile(s->movedAsideTo()), damaged);
+    EXPECT_EQ(s->GetInt("CurrentLevel", 1), GetParam().rowsKept ? 5 : 1);
+    EXPECT_EQ(s->GetInt("score", 0), GetParam().rowsKept ? 1234 : 0);
+    if (GetParam().rowsKept) {
+        EXPECT_GT(s->salvaged(), 250);
+        EXPECT_NE(err.find("kept the " + std::to_string(s->salvaged())), std::string::npos) << err;
+    }
+    s.reset();
+    // What was kept is in the fresh store, which is sound.
+    ::testing::internal::CaptureStderr();
+    SqlitePreferenceStore again(dir.path());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(again.GetInt("CurrentLevel", 1), GetParam().rowsKept ? 5 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlitePreferenceStoreSalvage,
+    ::testing::Values(
+        // SQLite alone would take a file shorter than its header for an empty database.
+        SalvageCase{"CutToOneByte", [](std::string b) { return b.substr(0, 1); }, false},
+        SalvageCase{"CutToHalfTheHeader", [](std::string b) { return b.substr(0, 50); }, false},
+        SalvageCase{"BadCellPointer", WithBadCellPointer, true}),
+    testing::CaseName());
+
+// ---- saving in frames ----
+
+TEST(SqlitePreferenceStore, SavesOfOneFrameAreOneCommit) {
+    TempDir dir;
+    SqlitePreferenceStore s(dir.path());
+    for (int i = 0; i < 100; ++i) {  // a hundred pickups in one frame
+        s.SetInt("score", i);
+        s.Save();
+    }
+    s.SetInt("CurrentLevel", 2);
+    s.Save();
+    EXPECT_EQ(s.commits(), 0);
+    s.Flush();
+    EXPECT_EQ(s.commits(), 1);
+    s.Flush();  // nothing new asked for
+    EXPECT_EQ(s.commits(), 1);
+    SqlitePreferenceStore other(dir.path());
+    EXPECT_EQ(other.GetInt("score", -1), 99);
+    EXPECT_EQ(other.GetInt("CurrentLevel", -1), 2);
+}
+
+// Another program holding the store's write lock: one short wait at most, then the game keeps
+// its values and tries again later without waiting; nothing is lost once the lock is free.
+TEST(SqlitePreferenceStore, NeighbourHoldingTheLockNeverStallsTheFrames) {
+    TempDir dir;
+    SqlitePreferenceStore s(dir.path());
+    s.SetLockRetryInterval(std::chrono::milliseconds(0));  // every frame tries again
+    sqlite3* neighbour = nullptr;  // another program, in the middle of a write
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.db").c_str(), &neighbour), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(neighbour, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ::testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 30; ++frame) {
+        s.SetInt("score", frame);
+        s.Save();
+        s.Flush();
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.commits(), 0);
+    EXPECT_EQ(s.commitTries(), 30);
+    EXPECT_LE(s.briefWaitTries(), 1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("locked by another program"), std::string::npos) << err;
+
+    sqlite3_exec(neighbour, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(neighbour);
+    s.SetInt("CurrentLevel", 2);
+    s.Save();
+    s.Flush();
+    EXPECT_EQ(s.commits(), 1);
+    SqlitePreferenceStore other(dir.path());
+    EXPECT_EQ(other.GetInt("score", -1), 30);
+    EXPECT_EQ(other.GetInt("CurrentLevel", -1), 2);
+}
+
+// SQLite's files beside the store that are not files: a FIFO would block the opening for ever.
+TEST(SqlitePreferenceStore, SideFilesThatAreNotFilesAreMovedAside) {
+    for (const char* side : {"prefs.db-journal", "prefs.db-wal", "prefs.db-shm"}) {
+        SCOPED_TRACE(side);
+        TempDir dir;
+        {
+            SqlitePreferenceStore s(dir.path());
+            s.SetInt("CurrentLevel", 3);
+            s.Save();
+            s.FlushBeforeExit();
+        }
+        FoldLog(dir.path());
+        fs::remove(dir.path() / side);
+        ASSERT_EQ(mkfifo((dir.path() / side).c_str(), 0644), 0);
+        ::testing::internal::CaptureStderr();
+        SqlitePreferenceStore s(dir.path());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(s.persistent());
+        EXPECT_EQ(s.GetInt("CurrentLevel", 1), 3);
+        EXPECT_NE(err.find(std::string(side) + " was a FIFO"), std::string::npos) << err;
+        EXPECT_EQ(FilesStartingWith(dir.path(), std::string(side) + ".not-a-file").size(), 1u);
+    }
+}
+
+TEST(SqlitePreferenceStore, AStoreThatIsNotAFileIsMovedAside) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / "prefs.db").c_str(), 0644), 0);
+    ::testing::internal::CaptureStderr();
+    SqlitePreferenceStore s(dir.path());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s.persistent());
+    EXPECT_NE(err.find("FIFO"), std::string::npos) << err;
+    EXPECT_FALSE(s.movedAsideTo().empty());
+}
 
 TEST(SqlitePreferenceStore, EmptyFileIsAFreshStore) {
     TempDir dir;
@@ -205,6 +396,7 @@ TEST(SqlitePreferenceStore, UnopenableDirectoryKeepsValuesInMemory) {
     EXPECT_FALSE(s.persistent());
     s.SetInt("CurrentLevel", 3);
     s.Save();
+    s.Flush();
     EXPECT_EQ(s.GetInt("CurrentLevel", 0), 3);
 }
 
@@ -246,7 +438,9 @@ TEST_P(SqlitePreferenceStoreUnwritable, KeepsStoredProgressAndSaysOnceItWillNotB
         s.SetInt("CurrentLevel", 4);
         s.SetString("Name", "kept");
         s.Save();
+        s.Flush();
     }
+    FoldLog(dir.path());
     if (!GetParam().make(dir.path())) GTEST_SKIP() << "cannot make the store unwritable here";
     ::testing::internal::CaptureStderr();
     {
@@ -258,7 +452,9 @@ TEST_P(SqlitePreferenceStoreUnwritable, KeepsStoredProgressAndSaysOnceItWillNotB
         // Play goes on in memory; saving is quietly skipped.
         s.SetInt("CurrentLevel", 5);
         s.Save();
+        s.Flush();
         s.Save();
+        s.Flush();
         EXPECT_EQ(s.GetInt("CurrentLevel", 1), 5);
     }
     const std::string err = ::testing::internal::GetCapturedStderr();

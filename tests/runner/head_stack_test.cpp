@@ -202,5 +202,39 @@ TEST(HeadStack, PileStillSeatedIsNotMoved) {
     EXPECT_EQ(rig.engine.GetSubsystem<tween::TweenRunner>().count(), 0u);
 }
 
+// Tuning that validation refuses, set in code: the pile still sways by finite amounts, so
+// nothing that follows it (the camera) is ever sent to a position that is not a number.
+struct ExtremeTuning {
+    const char* name;
+    void (*set)(PlayerController& runner);
+};
+
+const ExtremeTuning kExtremeTunings[] = {
+    {"HeightCurvinessFactorVeryNegative",
+     [](PlayerController& r) { r.heightCurvinessFactor = -1e6f; }},
+    {"CurvinessVeryNegative", [](PlayerController& r) { r.curviness = -1e6f; }},
+    {"AmplitudeSensitivityHuge", [](PlayerController& r) { r.heightAmplitudeSensitivity = 1e6f; }},
+};
+
+class HeadStackExtreme : public ::testing::TestWithParam<ExtremeTuning> {};
+
+TEST_P(HeadStackExtreme, SwaysByFiniteAmounts) {
+    PileRig rig;
+    rig.runner->stackSwayLimit = 1;
+    GetParam().set(*rig.runner);
+    std::vector<SceneObject*> items = rig.Pile(5);
+    rig.runner->canMove = true;
+    rig.runner->deltaX = 5;
+    for (int i = 0; i < 10; ++i) rig.Frame(0.02f);
+    for (SceneObject* item : items) {
+        const Vec3 p = item->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            << item->name() << " at " << p.x << " " << p.y << " " << p.z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadStackExtreme, ::testing::ValuesIn(kExtremeTunings),
+                         testing::CaseName());
+
 }  // namespace
 }  // namespace gobble::testing

@@ -1,9 +1,15 @@
 #include "platform/analytics/jsonl_analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/data_file.h"
 
 namespace gobble {
 
@@ -18,11 +24,32 @@ std::string IsoUtc(int32_t secondsSince1970) {
 
 JsonlAnalytics::JsonlAnalytics(const std::filesystem::path& dataDir, Clock& clock)
     : path_(dataDir / kFileName), clock_(clock) {
-    // "a+": every write goes to the end, and the last byte can be read.
-    file_ = std::fopen(path_.c_str(), "a+");
+    // Only a plain file is written: a FIFO there would block the game once its reader stops
+    // reading (or from the start, without one).
+    std::string what;
+    if (InspectDataFile(path_, &what) == DataFileKind::Other) {
+        std::fprintf(stderr,
+                     "gobble: %s is %s, not a file; analytics events are dropped (remove it to "
+                     "keep them)\n",
+                     path_.c_str(), what.c_str());
+        return;
+    }
+    // Appending: every write goes to the end, and the last byte can be read. Opened without
+    // blocking and checked once open, in case a FIFO took the file's place since.
+    const int fd =
+        ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        std::fprintf(stderr, "gobble: %s is not a file; analytics events are dropped\n",
+                     path_.c_str());
+        return;
+    }
+    file_ = fd >= 0 ? ::fdopen(fd, "a+") : nullptr;
     if (!file_) {
         std::fprintf(stderr, "gobble: cannot open %s (%s); analytics events are dropped\n",
                      path_.c_str(), std::strerror(errno));
+        if (fd >= 0) ::close(fd);
         return;
     }
     // A run that ended mid-line (a full disk, a kill) left a torn last line: end it, so that the

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 namespace gobble::content {
 
@@ -27,23 +28,51 @@ std::string EscapePointerKey(const std::string& key) {
 
 // A first pass over the text that builds nothing: it stops at the first syntax error or limit.
 // (The DOM parser's own callback hook costs time quadratic in the length of an array, which a
-// hostile file could exploit; this pass and the plain parse after it are both linear.)
+// hostile file could exploit; this pass and the plain parse after it are both linear.) It also
+// notes every key given twice in one object: the parse after it would keep the last value
+// without a word, so the first one the author wrote would silently not count.
 struct Limiter {
+    static constexpr size_t kMaxDuplicatesShown = 20;
+    struct Frame {
+        bool array = false;
+        size_t count = 0;  // values so far (arrays)
+        std::string key;   // the current key (objects)
+        std::unordered_set<std::string> keys;
+    };
     int depth = 0;
     size_t values = 0;
     std::string error;
+    std::vector<Frame> frames;
+    std::vector<std::pair<std::string, std::string>> duplicates;  // pointer, key
 
     bool Value() {
+        if (!frames.empty() && frames.back().array) ++frames.back().count;
         if (++values <= kMaxJsonValues) return true;
         error = "more than " + std::to_string(kMaxJsonValues) + " values in one file";
         return false;
     }
-    bool Open() {
+    bool Open(bool array) {
         if (++depth > kMaxJsonDepth) {
             error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
             return false;
         }
-        return Value();
+        if (!Value()) return false;
+        frames.emplace_back();
+        frames.back().array = array;
+        return true;
+    }
+    bool Close() {
+        --depth;
+        if (!frames.empty()) frames.pop_back();
+        return true;
+    }
+    // The pointer of the value being read, down to the innermost open container.
+    std::string Pointer() const {
+        std::string out;
+        for (size_t i = 0; i + 1 < frames.size(); ++i)
+            out += "/" + (frames[i].array ? std::to_string(frames[i].count - 1)
+                                          : EscapePointerKey(frames[i].key));
+        return out;
     }
     bool null() { return Value(); }
     bool boolean(bool) { return Value(); }
@@ -52,11 +81,17 @@ struct Limiter {
     bool number_float(Json::number_float_t, const std::string&) { return Value(); }
     bool string(std::string&) { return Value(); }
     bool binary(Json::binary_t&) { return Value(); }
-    bool start_object(std::size_t) { return Open(); }
-    bool key(std::string&) { return true; }
-    bool end_object() { return --depth, true; }
-    bool start_array(std::size_t) { return Open(); }
-    bool end_array() { return --depth, true; }
+    bool start_object(std::size_t) { return Open(false); }
+    bool key(std::string& k) {
+        Frame& f = frames.back();
+        if (!f.keys.insert(k).second && duplicates.size() < kMaxDuplicatesShown)
+            duplicates.emplace_back(Pointer(), k);
+        f.key = k;
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(true); }
+    bool end_array() { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         std::string what = e.what();
         size_t bracket = what.find("] ");
@@ -96,6 +131,10 @@ std::optional<Json> ParseJson(const std::string& text, const std::string& file,
         problems.push_back({file, "", limiter.error.empty() ? "invalid JSON" : limiter.error});
         return std::nullopt;
     }
+    for (const auto& [pointer, key] : limiter.duplicates)
+        problems.push_back(
+            {file, pointer.empty() ? "/" : pointer,
+             "the key \"" + key + "\" is given twice; only the last would count, so say it once"});
     Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         problems.push_back({file, "", "invalid JSON"});

@@ -15,12 +15,21 @@ namespace {
 struct Volume {
     Vec3 center;
     float radius;
-    bool trigger;
+    bool pairs;  // the physics tracks its overlaps: a trigger, or a collider with a rigid body
     int layer;
     const SceneObject* object;
 };
 
+// A rigid body, even a kinematic one (a script may switch it to dynamic), makes its colliders
+// pair with whatever they overlap, as a trigger does.
+bool HasRigidBody(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<const RigidBody*>(c.get())) return true;
+    return false;
+}
+
 void Collect(const SceneObject& o, std::vector<Volume>& out) {
+    const bool body = HasRigidBody(o);
     for (const auto& c : o.components()) {
         const auto* col = dynamic_cast<const Collider*>(c.get());
         if (!col) continue;
@@ -29,8 +38,8 @@ void Collect(const SceneObject& o, std::vector<Volume>& out) {
         Vec3 extent(std::fabs(col->size.x * scale.x), std::fabs(col->size.y * scale.y),
                     std::fabs(col->size.z * scale.z));
         // Half the box diagonal holds a box, a sphere and a capsule of this size.
-        out.push_back({t.TransformPoint(col->center), 0.5f * glm::length(extent), col->isTrigger,
-                       o.layer(), &o});
+        out.push_back({t.TransformPoint(col->center), 0.5f * glm::length(extent),
+                       col->isTrigger || body, o.layer(), &o});
     }
     for (const Transform* child : o.transform().children()) Collect(child->object(), out);
 }
@@ -41,8 +50,8 @@ void CheckTriggerPairs(const std::vector<SceneObject*>& roots, const PhysicsSett
                        const Loc& scene, std::vector<Problem>& problems) {
     std::vector<Volume> v;
     for (const SceneObject* o : roots) Collect(*o, v);
-    bool anyTrigger = std::any_of(v.begin(), v.end(), [](const Volume& x) { return x.trigger; });
-    if (v.size() < 2 || !anyTrigger) return;
+    bool anyPairing = std::any_of(v.begin(), v.end(), [](const Volume& x) { return x.pairs; });
+    if (v.size() < 2 || !anyPairing) return;
     // Sweep along the axis the colliders are most spread over.
     Vec3 lo = v[0].center, hi = v[0].center;
     for (const Volume& x : v) {
@@ -60,7 +69,7 @@ void CheckTriggerPairs(const std::vector<SceneObject*>& roots, const PhysicsSett
         for (size_t j = i + 1; j < v.size(); ++j) {
             const Volume& b = v[j];
             if (b.center[axis] - b.radius > a.center[axis] + a.radius) break;
-            if (!(a.trigger || b.trigger) || a.object == b.object) continue;
+            if (!(a.pairs || b.pairs) || a.object == b.object) continue;
             if (!physics.LayersCollide(a.layer, b.layer)) continue;
             float reach = a.radius + b.radius;
             Vec3 d = a.center - b.center;
@@ -68,10 +77,10 @@ void CheckTriggerPairs(const std::vector<SceneObject*>& roots, const PhysicsSett
             if (++pairs > kMaxTriggerPairs) {
                 problems.push_back(scene.Because(
                     "more than " + std::to_string(kMaxTriggerPairs) +
-                    " pairs of overlapping colliders with a trigger among them (" +
+                    " pairs of overlapping colliders with a trigger or a rigid body among them (" +
                     PathOf(*a.object) + " and " + PathOf(*b.object) +
-                    " are one): the physics tracks each pair at every tick; spread the "
-                    "triggers out, use fewer, or put them on layers that do not touch"));
+                    " are one): the physics tracks each pair at every tick; spread them out, "
+                    "use fewer, or put them on layers that do not touch"));
                 return;
             }
         }

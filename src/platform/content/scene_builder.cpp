@@ -162,32 +162,10 @@ void SceneBuilder::MergeChildren(SceneObject& o, const Json& children, const Loc
         HasOnlyKeys(child, {"name", "transform", "mesh", "children"}, at, problems_);
         Mat4 local = above;
         if (auto t = child.find("transform"); t != child.end()) {
-            if (!t->is_object()) {
-                Report(at / "transform",
-                       Expected("an object with position, rotation and scale", *t));
-            } else {
-                HasOnlyKeys(*t, {"position", "rotation", "scale"}, at / "transform", problems_);
-                std::string why;
-                Vec3 v;
-                if (auto p = t->find("position"); p != t->end()) {
-                    if (ReadVec3(*p, v, why))
-                        local = glm::translate(local, v);
-                    else
-                        Report(at / "transform" / "position", why);
-                }
-                if (auto r = t->find("rotation"); r != t->end()) {
-                    if (ReadVec3(*r, v, why))
-                        local = local * glm::mat4_cast(glm::normalize(math::Euler(v)));
-                    else
-                        Report(at / "transform" / "rotation", why + " (Euler angles in degrees)");
-                }
-                if (auto s = t->find("scale"); s != t->end()) {
-                    if (ReadVec3(*s, v, why))
-                        local = glm::scale(local, v);
-                    else
-                        Report(at / "transform" / "scale", why);
-                }
-            }
+            const TransformKeys keys = ReadTransform(*t, at / "transform");
+            if (keys.position) local = glm::translate(local, *keys.position);
+            if (keys.rotation) local = local * glm::mat4_cast(glm::normalize(*keys.rotation));
+            if (keys.scale) local = glm::scale(local, *keys.scale);
         }
         if (auto m = child.find("mesh"); m != child.end()) {
             MeshRenderer read;
@@ -359,32 +337,41 @@ void SceneBuilder::ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc&
     }
 }
 
-void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t, const Loc& loc) {
+SceneBuilder::TransformKeys SceneBuilder::ReadTransform(const Json& t, const Loc& loc) {
+    TransformKeys keys;
     if (!t.is_object()) {
         Report(loc, Expected("an object with position, rotation and scale", t));
-        return;
+        return keys;
     }
     HasOnlyKeys(t, {"position", "rotation", "scale"}, loc, problems_);
     std::string why;
     Vec3 v;
     if (auto p = t.find("position"); p != t.end()) {
         if (ReadVec3(*p, v, why))
-            o.transform().SetLocalPosition(v);
+            keys.position = v;
         else
             Report(loc / "position", why);
     }
     if (auto r = t.find("rotation"); r != t.end()) {
         if (ReadVec3(*r, v, why))
-            o.transform().SetLocalRotation(math::Euler(v));
+            keys.rotation = math::Euler(v);
         else
             Report(loc / "rotation", why + " (Euler angles in degrees)");
     }
     if (auto s = t.find("scale"); s != t.end()) {
         if (ReadVec3(*s, v, why))
-            o.transform().SetLocalScale(v);
+            keys.scale = v;
         else
             Report(loc / "scale", why);
     }
+    return keys;
+}
+
+void SceneBuilder::ApplyTransform(SceneObject& o, const Json& t, const Loc& loc) {
+    const TransformKeys keys = ReadTransform(t, loc);
+    if (keys.position) o.transform().SetLocalPosition(*keys.position);
+    if (keys.rotation) o.transform().SetLocalRotation(*keys.rotation);
+    if (keys.scale) o.transform().SetLocalScale(*keys.scale);
 }
 
 void SceneBuilder::ApplyLayer(SceneObject& o, const Json& v, const Loc& loc) {
@@ -582,13 +569,26 @@ void SceneBuilder::SetAsset(Component& c, const FieldInfo& f, const Json& v, con
     records_[recordOf_.at(&c)].assigned.insert(f.name);
 }
 
+// A scene the field sends play to: a level scene of the list, never the start scene.
+void SceneBuilder::CheckLevelSceneIndex(const Record& r, const FieldInfo& f, int last) {
+    const int value = *static_cast<int*>(f.address(*r.component));
+    if (value >= 1 && value <= last) return;
+    Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." + f.name +
+                      " is " + std::to_string(value) + ", but scenes.json has level scenes 1 to " +
+                      std::to_string(last) + " only");
+}
+
 void SceneBuilder::CheckSceneIndices() {
     if (scope_ == PathScope::WithinBuild || tables_.scenes.empty()) return;
     const int last = int(tables_.scenes.size()) - 1;
     for (const Record& r : records_) {
         for (const FieldInfo& f : r.type->fields) {
-            if (f.use != LastSceneIndex || f.kind != ValueKind::Int || r.faulty.count(f.name))
+            if (f.kind != ValueKind::Int || r.faulty.count(f.name)) continue;
+            if (f.use == LevelSceneIndex) {
+                CheckLevelSceneIndex(r, f, last);
                 continue;
+            }
+            if (f.use != LastSceneIndex) continue;
             const int value = *static_cast<int*>(f.address(*r.component));
             if (value == last) continue;
             Report(r.loc, "object " + PathOf(r.component->object()) + ": " + r.type->name + "." +

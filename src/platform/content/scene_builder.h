@@ -3,6 +3,7 @@
 // registry. References by path are collected while building and resolved once everything is
 // built; required fields are checked last.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -53,7 +54,7 @@ class SceneBuilder {
     // Resolves the references, then checks required fields.
     void Finish();
     // Validation only: reports every LastSceneIndex field whose value is not the scene list's
-    // last index.
+    // last index, and every LevelSceneIndex field that names no level scene of the list.
     void CheckSceneIndices();
 
     // The objects built at the top (children of the parent given, or roots).
@@ -83,6 +84,14 @@ class SceneBuilder {
     void ApplyOverrides(SceneObject& o, const Json& overrides, const Loc& loc,
                         const std::string& prefab);
     void ApplyObjectKeys(SceneObject& o, const Json& entry, const Loc& loc, bool isOverride);
+    // What a "transform" gives: each key left empty when absent, or reported and left empty
+    // when wrong. An object's transform and a merged part's matrix are both made from it.
+    struct TransformKeys {
+        std::optional<Vec3> position;
+        std::optional<Quat> rotation;  // from Euler angles in degrees
+        std::optional<Vec3> scale;
+    };
+    TransformKeys ReadTransform(const Json& t, const Loc& loc);
     void ApplyTransform(SceneObject& o, const Json& t, const Loc& loc);
     // The children of an object marked "merge": parts of its mesh, not scene objects.
     void MergeChildren(SceneObject& o, const Json& children, const Loc& loc, const Mat4& above);
@@ -107,6 +116,11 @@ class SceneBuilder {
     SceneObject* Lookup(const std::string& path, SceneObject& base, const Loc& loc,
                         bool& unchecked);
     SceneObject* LookupPathValue(const Json& v, SceneObject& base, const Loc& loc, bool& unchecked);
+    // The first child of `parent` named `name` that is not being destroyed, or nullptr. Each
+    // parent's children are indexed by name once (again if their number changed), so a path of
+    // many steps through a crowded parent costs its steps plus the children, not their product.
+    SceneObject* ChildNamed(SceneObject& parent, const std::string& name);
+    void CheckLevelSceneIndex(const Record& r, const FieldInfo& f, int last);
     void CheckRequired();
     bool CountObject(const Loc& loc);
     void Report(const Loc& loc, std::string reason);
@@ -128,6 +142,11 @@ class SceneBuilder {
     std::unordered_map<Component*, size_t> recordOf_;
     std::vector<PendingRef> pending_;
     std::map<std::pair<Component*, const FieldInfo*>, size_t> pendingOf_;
+    struct ChildIndex {
+        int childCount = -1;  // when the index was made
+        std::unordered_map<std::string, SceneObject*> byName;
+    };
+    std::unordered_map<const SceneObject*, ChildIndex> childIndex_;
 };
 
 // The path of `o` from the scene root: "/Rig/Arm".

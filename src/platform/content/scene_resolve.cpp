@@ -44,6 +44,27 @@ void SceneBuilder::Defer(PendingRef ref) {
     pending_.push_back(std::move(ref));
 }
 
+SceneObject* SceneBuilder::ChildNamed(SceneObject& parent, const std::string& name) {
+    const auto& children = parent.transform().children();
+    ChildIndex& index = childIndex_[&parent];
+    if (index.childCount != int(children.size())) {
+        index.childCount = int(children.size());
+        index.byName.clear();
+        for (Transform* child : children)
+            if (!child->object().destroyPending())
+                index.byName.emplace(child->object().name(), &child->object());  // the first
+    }
+    auto it = index.byName.find(name);
+    if (it == index.byName.end()) return nullptr;
+    if (!it->second->destroyPending()) return it->second;
+    // Destroyed since the index was made: the slow way, once.
+    index.childCount = -1;
+    for (Transform* child : children)
+        if (child->object().name() == name && !child->object().destroyPending())
+            return &child->object();
+    return nullptr;
+}
+
 SceneObject* SceneBuilder::Lookup(const std::string& path, SceneObject& base, const Loc& loc,
                                   bool& unchecked) {
     unchecked = false;
@@ -103,12 +124,7 @@ SceneObject* SceneBuilder::Lookup(const std::string& path, SceneObject& base, co
             }
             at = &p->object();
         } else {
-            SceneObject* next = nullptr;
-            for (Transform* child : at->transform().children())
-                if (child->object().name() == part && !child->object().destroyPending()) {
-                    next = &child->object();
-                    break;
-                }
+            SceneObject* next = ChildNamed(*at, part);
             if (!next) {
                 Report(loc, "path '" + path + "' names no object: " + PathOf(*at) +
                                 " has no child '" + part + "'");

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/float_from_chars.h"
 
@@ -144,10 +143,18 @@ std::vector<InputEvent> ParseInputScript(std::string_view text, const std::strin
 std::vector<InputEvent> LoadInputScript(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw InputScriptError("cannot read " + file.string() + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read in pieces up to the cap, so that an endless or huge file costs bounded memory.
+    std::string text;
+    char buf[64 * 1024];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > kMaxInputScriptBytes)
+            throw InputScriptError(file.string() + ": larger than " +
+                                   std::to_string(kMaxInputScriptBytes >> 20) +
+                                   " MiB; an input script is at most that");
+    }
     if (in.bad()) throw InputScriptError("cannot read " + file.string());
-    return ParseInputScript(text.str(), file.string());
+    return ParseInputScript(text, file.string());
 }
 
 InputScriptPointer::InputScriptPointer(std::vector<InputEvent> events)

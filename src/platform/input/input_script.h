@@ -42,6 +42,8 @@ namespace gobble {
 
 // Larger than any screen, in pixels.
 inline constexpr float kMaxPointerCoordinate = 100000;
+// A script is at most this large: an hour of recorded play at a move a frame is about 5 MiB.
+inline constexpr size_t kMaxInputScriptBytes = size_t(32) << 20;
 
 struct InputEvent {
     enum class Kind { Down, Move, Up, Press, Pause, Resume, Restart };
@@ -65,7 +67,8 @@ class InputScriptError : public std::runtime_error {
 
 // Parses a script; `name` is the file name used in error messages.
 std::vector<InputEvent> ParseInputScript(std::string_view text, const std::string& name);
-// Reads and parses a file; an unreadable file is an InputScriptError too.
+// Reads and parses a file; an unreadable file, or one larger than kMaxInputScriptBytes, is an
+// InputScriptError too.
 std::vector<InputEvent> LoadInputScript(const std::filesystem::path& file);
 
 // Plays a parsed script back, one Sample() per frame (the engine samples once per Step). The

@@ -1022,6 +1022,12 @@ void PhysicsWorld::OnSceneUnload() {
     impl_->Unload();
 }
 
+// What the scene's colliders left is freed now, not at the next tick: scenes replaced faster
+// than a tick (a restart every frame) would otherwise pile them up.
+void PhysicsWorld::OnSceneGone() {
+    impl_->Compact();
+}
+
 void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
     Impl& w = *impl_;
     w.settings = settings;
@@ -1039,6 +1045,9 @@ uint64_t PhysicsWorld::tickCount() const {
 }
 int PhysicsWorld::bodyCount() const {
     return int(impl_->entries.size() - impl_->deadEntries);
+}
+int PhysicsWorld::entriesHeld() const {
+    return int(impl_->entries.size());
 }
 int PhysicsWorld::touchingTriggerPairs() const {
     return int(impl_->previous.size());

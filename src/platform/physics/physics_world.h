@@ -34,6 +34,7 @@ class PhysicsWorld : public Subsystem {
     // Runs as many fixed ticks as have come due, each followed by its trigger callbacks.
     void Step(float dt) override;
     void OnSceneUnload() override;
+    void OnSceneGone() override;
     // One fixed tick now, with its trigger callbacks.
     void Tick();
 
@@ -43,6 +44,8 @@ class PhysicsWorld : public Subsystem {
 
     uint64_t tickCount() const;
     int bodyCount() const;  // registered colliders and rigid bodies, one per simulated body
+    // What the world holds for them, those of a scene that has gone and not yet freed included.
+    int entriesHeld() const;
     int touchingTriggerPairs() const;  // pairs overlapping a trigger as of the last tick
     int trackedPairs() const;          // overlapping pairs the simulation keeps, kMaxPairs at most
     int broadphaseEntries() const;     // volumes the broad phase holds (a trigger group is one)

@@ -89,6 +89,10 @@ void Engine::Step(float dt) {
     //    replaces the scene last.
     EndOfFrame();
     inStep_ = false;
+
+    // 8. What the frame saved is stored in one commit: a level's bonus and its completion, saved
+    //    in the same frame, reach the disk together or not at all.
+    services_.prefs->Flush();
 }
 
 // The Start queue is a min-heap on creation order.
@@ -469,6 +473,7 @@ void Engine::DestroyAllNow() {
     delayed_.clear();
     pendingObjects_.clear();
     pendingComponents_.clear();
+    for (auto& [type, s] : subsystems_) s->OnSceneGone();
 }
 
 void Engine::LoadScene(int index) {

@@ -36,6 +36,8 @@ class Subsystem {
     virtual void Step(float dt) = 0;
     // The scene is about to be replaced whole.
     virtual void OnSceneUnload() {}
+    // The scene is gone, every object and component of it freed (before the next is built).
+    virtual void OnSceneGone() {}
 };
 
 // Builds scene `index` into the engine; false (with a message on stderr) when it cannot.

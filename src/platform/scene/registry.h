@@ -57,7 +57,9 @@ const char* ToString(ValueKind kind);
 // A field the scene data must set: left empty, it is reported when the scene loads.
 // Required: the data must set it. LastSceneIndex: an int that must name the last scene of the
 // scene list; `gobble validate` reports a scene whose value differs from the list.
-enum FieldUse { Optional, Required, LastSceneIndex };
+// LevelSceneIndex: an int that must name a scene of the list after the start scene (1 to the
+// last); `gobble validate` reports one that names none.
+enum FieldUse { Optional, Required, LastSceneIndex, LevelSceneIndex };
 
 // No number in scene data is larger than this (positions, speeds, sizes): anything larger is a
 // mistake, and would overflow to infinity or NaN in the first frames.

@@ -397,6 +397,10 @@ std::string WithListener(const std::string& kind, const std::string& channel,
                  kind + R"(", "fields": {"gameEvent": ")" + channel + R"(", "response": [)" +
                  binding + "]}}]}");
 }
+std::string PlayerTuning(const std::string& fields) {
+    return Scene(R"({"name": "Runner", "components": [{"type": "PlayerController", "fields": {)" +
+                 fields + "}}]}");
+}
 std::string Nested(int depth) {
     return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
 }
@@ -595,6 +599,32 @@ std::vector<BadCase> BadCases() {
         {"too big file",
          {{"scenes/a.json", Scene("") + std::string(5u << 20, ' ')}},
          "file too big"},
+        // The last value would win without a word; the first is what the author meant as often.
+        {"key given twice",
+         {{"scenes/a.json", Scene(R"({"name": "A", "name": "B"})")}},
+         "content/scenes/a.json: /objects/0: the key \"name\" is given twice"},
+        {"key given twice at the top",
+         {{"scenes/a.json", R"({"objects": [], "objects": [{"name": "A"}]})"}},
+         "content/scenes/a.json: /: the key \"objects\" is given twice"},
+        {"field given twice",
+         {{"scenes/a.json", WithTuning(R"("speed": 1, "speed": 2)")}},
+         "/objects/0/components/0/fields: the key \"speed\" is given twice"},
+        // The pile's sway tuning past where a tall pile still sways by finite amounts.
+        {"curviness far below zero",
+         {{"scenes/a.json", PlayerTuning(R"("curviness": -1e6)")}},
+         "/fields/curviness: number out of range 0 to 4"},
+        {"heightCurvinessFactor far below zero",
+         {{"scenes/a.json", PlayerTuning(R"("heightCurvinessFactor": -1e6)")}},
+         "/fields/heightCurvinessFactor: number out of range 0 to 4"},
+        {"heightAmplitudeSensitivity huge",
+         {{"scenes/a.json", PlayerTuning(R"("heightAmplitudeSensitivity": 1e6)")}},
+         "/fields/heightAmplitudeSensitivity: number out of range 0 to 3"},
+        {"wiggliness huge",
+         {{"scenes/a.json", PlayerTuning(R"("wiggliness": 1e6)")}},
+         "/fields/wiggliness: number out of range 0 to 1"},
+        {"wiggliness far below zero",
+         {{"scenes/a.json", PlayerTuning(R"("wiggliness": -1e6)")}},
+         "/fields/wiggliness: number out of range 0 to 1"},
         {"invalid JSON with its line",
          {{"scenes/a.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n"}},
          "content/scenes/a.json: invalid JSON: parse error at line 3"},
@@ -641,18 +671,24 @@ TEST_P(BadContent, IsReportedWithFilePointerAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadContent, ::testing::ValuesIn(BadCases()), testing::CaseName());
 
-// n triggers at one spot make n(n-1)/2 overlapping pairs; the same spread out make none.
+// n triggers (or bodies) at one spot make n(n-1)/2 overlapping pairs; the same spread out make
+// none; plain colliders make pairs nobody tracks.
 struct TriggerPile {
     const char* name;
     int n;
     float step;  // apart along x
     bool refused;
+    const char* physics = R"("collider": {"isTrigger": true})";
 };
 
+constexpr const char* kDynamicSphere = R"("collider": {"shape": "sphere"}, "rigidBody": {})";
 const TriggerPile kTriggerPiles[] = {
     {"100 on one spot", 100, 0, true},
     {"90 on one spot", 90, 0, false},
     {"2000 spread out", 2000, 3, false},
+    {"100 bodies on one spot", 100, 0, true, kDynamicSphere},
+    {"2000 bodies spread out", 2000, 3, false, kDynamicSphere},
+    {"200 plain colliders on one spot", 200, 0, false, R"("collider": {})"},
 };
 
 class TriggersPiled : public ContentTest, public ::testing::WithParamInterface<TriggerPile> {};
@@ -662,12 +698,13 @@ TEST_P(TriggersPiled, OnOneSpotAreRefused) {
     std::string objects;
     for (int i = 0; i < c.n; ++i)
         objects += (i ? "," : "") + std::string(R"({"name": "Zone", "transform": {"position": [)") +
-                   std::to_string(i * c.step) + R"(, 0, 0]}, "collider": {"isTrigger": true}})";
+                   std::to_string(i * c.step) + ", 0, 0]}, " + c.physics + "}";
     BaseContent t;
     t.Write("scenes/a.json", Scene(objects));
     std::string all = t.Problems();
     EXPECT_EQ(all.find("content/scenes/a.json: more than 4096 pairs of overlapping colliders "
-                       "with a trigger among them (/Zone and /Zone are one)") != std::string::npos,
+                       "with a trigger or a rigid body among them (/Zone and /Zone are one)") !=
+                  std::string::npos,
               c.refused)
         << all;
     if (!c.refused) {
