@@ -18,13 +18,12 @@
 #include "desktop/renderer.h"
 #include "desktop/screenshots.h"
 #include "desktop/sound_system.h"
-#include "platform/analytics/jsonl_analytics.h"
+#include "web/console_analytics.h"
 #include "web/local_storage_store.h"
 #include "web/pause_hint.h"
 
 namespace gobble::web {
 namespace {
-
 
 // The player's sound choice, kept beside the saves but outside the game's own preferences
 // (whose keys start with "gobble-run/"): "1" muted, anything else not.
@@ -79,9 +78,7 @@ std::unique_ptr<PreferenceStore> WebLaunch::OpenPrefs(const std::filesystem::pat
 
 std::unique_ptr<AnalyticsReporter> WebLaunch::OpenAnalytics(const std::filesystem::path&,
                                                             Clock& clock) {
-    // The page's standard output is the browser console: each line JsonlAnalytics writes (and
-    // flushes) appears there.
-    return std::make_unique<JsonlAnalytics>(stdout, "the console", clock);
+    return std::make_unique<ConsoleAnalytics>(clock);
 }
 
 WebGame::WebGame(app::Options options) : options_(std::move(options)) {

@@ -90,27 +90,6 @@ TEST(JsonlAnalytics, UnwritableFileIsReportedAndEventsDropped) {
     EXPECT_NE(err.find("analytics.jsonl"), std::string::npos) << err;
 }
 
-// A page's console is a stream the page keeps (its standard output), not a file in a data
-// folder: every event is a line there at once, and the stream stays open after the reporter.
-TEST(JsonlAnalytics, WritesToAStreamItDoesNotOwn) {
-    std::FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    FakeClock clock(1'700'000'000);
-    {
-        JsonlAnalytics a(stream, "the console", clock);
-        a.DesignEvent("GameLaunched", 0);
-        a.ProgressionEvent(ProgressionStatus::Start, "Level 1", 0);
-    }
-    std::rewind(stream);
-    char line[256];
-    std::vector<std::string> lines;
-    while (std::fgets(line, sizeof line, stream)) lines.emplace_back(line);
-    std::fclose(stream);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(nlohmann::json::parse(lines[0])["name"], "GameLaunched");
-    EXPECT_EQ(nlohmann::json::parse(lines[1])["status"], "start");
-}
-
 TEST(IsoUtc, FormatsSecondsSince1970) {
     EXPECT_EQ(IsoUtc(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(IsoUtc(951'782'400), "2000-02-29T00:00:00Z");

@@ -24,9 +24,6 @@ class JsonlAnalytics : public AnalyticsReporter {
 
     // `clock` must outlive the reporter.
     JsonlAnalytics(const std::filesystem::path& dataDir, Clock& clock);
-    // The same lines on a stream the caller keeps open (a browser page's console, which shows
-    // standard output); `name` stands for it in messages.
-    JsonlAnalytics(std::FILE* stream, const std::string& name, Clock& clock);
     ~JsonlAnalytics() override;
     JsonlAnalytics(const JsonlAnalytics&) = delete;
     JsonlAnalytics& operator=(const JsonlAnalytics&) = delete;
@@ -44,10 +41,15 @@ class JsonlAnalytics : public AnalyticsReporter {
     std::filesystem::path path_;
     Clock& clock_;
     std::FILE* file_ = nullptr;
-    bool ownsFile_ = true;
 };
 
 // "YYYY-MM-DDTHH:MM:SSZ" for whole seconds since 1970 UTC.
 std::string IsoUtc(int32_t secondsSince1970);
+
+// The lines above (without the line break), for reporters that write them elsewhere (the
+// browser's console).
+std::string ProgressionLine(int32_t utcSeconds, ProgressionStatus status,
+                            const std::string& progression, int score);
+std::string DesignLine(int32_t utcSeconds, const std::string& name, float value);
 
 }  // namespace gobble
