@@ -180,7 +180,7 @@ void FrameDriver::Draw(bool withHud, float blend) {
 // Time stands still; the picture is kept up for a window that is uncovered.
 void FrameDriver::ShowPaused(double now) {
     Draw(true, 1);
-    pauseMenu_.Draw(hud_, dw_, dh_, host_.PauseHint(sound_.muted()));
+    pauseMenu_.Draw(hud_, dw_, dh_, host_.PauseHint(sound_.muted()), host_.hasVolumeKeys());
     shots_.Take(ScreenshotSchedule::Pause, dw_, dh_);
     host_.Swap();
     stepper_.Restart(now);

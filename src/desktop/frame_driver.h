@@ -39,6 +39,9 @@ class FrameHost {
     virtual bool canQuit() const { return true; }
     // The line under the pause menu's buttons.
     virtual std::string PauseHint(bool muted) const = 0;
+    // Whether the player has a keyboard to change the volumes with (the menu then names the
+    // keys under its volume rows); a touch screen has only the rows' buttons.
+    virtual bool hasVolumeKeys() const { return true; }
     // The sound was muted or unmuted (a page keeps the choice itself and shows it).
     virtual void MuteChanged(bool /*muted*/) {}
 };

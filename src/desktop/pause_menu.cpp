@@ -127,7 +127,8 @@ PauseMenu::Choice PauseMenu::OnKey(Key key) {
     return Choice::None;
 }
 
-void PauseMenu::Draw(Hud& hud, int width, int height, const std::string& hint) const {
+void PauseMenu::Draw(Hud& hud, int width, int height, const std::string& hint,
+                     bool volumeKeys) const {
     std::vector<OverlayItem> items;
     OverlayItem dim;
     dim.fill = {0.03f, 0.03f, 0.08f, 0.6f};
@@ -189,11 +190,12 @@ void PauseMenu::Draw(Hud& hud, int width, int height, const std::string& hint) c
                              46,
                              ink});
         }
-        items.push_back({{Vec2(kCanvasWidth * 0.5f, bottom + 110), Vec2(760, 50)},
-                         {0, 0, 0, 0},
-                         "[ ]: music volume    - =: effects volume",
-                         30,
-                         hintInk});
+        if (volumeKeys)
+            items.push_back({{Vec2(kCanvasWidth * 0.5f, bottom + 110), Vec2(760, 50)},
+                             {0, 0, 0, 0},
+                             "[ ]: music volume    - =: effects volume",
+                             30,
+                             hintInk});
     }
     items.push_back(
         {{Vec2(kCanvasWidth * 0.5f, bottom + 60), Vec2(760, 60)}, {0, 0, 0, 0}, hint, 30, hintInk});

@@ -45,7 +45,9 @@ class PauseMenu {
     Choice highlighted() const { return Choice(highlight_ + 1); }
 
     // The dimmed game, the panel, its buttons and a line of `hint` under them.
-    void Draw(Hud& hud, int width, int height, const std::string& hint) const;
+    // `volumeKeys`: the keys that change the volumes are named under the volume rows.
+    void Draw(Hud& hud, int width, int height, const std::string& hint,
+              bool volumeKeys = true) const;
     // Where button `i` (0 Resume, 1 Restart level, 2 Quit) sits on the canvas.
     static CanvasRect ButtonRect(int i);
     int buttonCount() const { return canQuit_ ? 3 : 2; }

@@ -177,6 +177,10 @@ std::string WebGame::PauseHint(bool muted) const {
     return PauseLine(TouchScreen(), muted);
 }
 
+bool WebGame::hasVolumeKeys() const {
+    return !TouchScreen();
+}
+
 void WebGame::MuteChanged(bool muted) {
     StoreMuted(muted);
     ShowMuted(muted);

@@ -63,6 +63,7 @@ class WebGame : public desktop::FrameHost {
 
     bool canQuit() const override { return false; }
     std::string PauseHint(bool muted) const override;
+    bool hasVolumeKeys() const override;
     void MuteChanged(bool muted) override;
 
   private:
