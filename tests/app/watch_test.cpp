@@ -120,6 +120,9 @@ TEST_F(WatchTest, ASoundChangeReloadsTheLevelFromItsStartAndABrokenOneKeepsIt) {
 // The real program in a window: the files are changed while it plays, each step waiting for
 // what the game says on stderr, and the window is closed (SIGTERM) once it has reloaded.
 TEST_F(WatchTest, PlayWatchReloadsInTheWindowAndShowsABrokenChange) {
+#ifndef GOBBLE_HAS_DESKTOP
+    GTEST_SKIP() << "this build has no desktop player to watch in";
+#endif
     if (!testing::HaveDisplay() && !testing::HaveXvfb()) GTEST_SKIP() << "no display, no Xvfb";
     std::ofstream(dir / "broken.json") << WithSpeed("fast");
     std::ofstream(dir / "good.json") << WithSpeed(0.9);
