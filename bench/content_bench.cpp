@@ -79,6 +79,50 @@ void BM_TearDownScene(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     fs::remove_all(root);
 }
+// A response whose target path runs n steps through a parent of n children ("/P/Cn/../Cn/..."):
+// each step looks a child up by name, so the whole costs the steps plus the children, not
+// their product.
+fs::path WriteCrowdedPath(int n) {
+    fs::path root = fs::temp_directory_path() /
+                    ("gobble_path_bench_" + std::to_string(::getpid()) + "_" + std::to_string(n));
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "scenes.json") << R"({"scenes": ["scenes/a.json"]})";
+    std::ofstream(root / "channels.json") << R"({"channels": {"Score": "IntEvent"}})";
+    const std::string last = "C" + std::to_string(n - 1);
+    std::string text = R"({"objects": [{"name": "P", "children": [)";
+    for (int i = 0; i < n - 1; ++i) text += R"({"name": "C)" + std::to_string(i) + R"("}, )";
+    text += R"({"name": ")" + last + R"(", "components": [{"type": "UiText"}]}]})";
+    std::string path = "/P/" + last;
+    for (int i = 0; i < n; ++i) path += "/../" + last;
+    text += R"(, {"name": "L", "components": [{"type": "IntListener", "fields": {
+            "gameEvent": "Score", "response": [{"target": ")" +
+            path + R"(", "operation": "SetText", "value": "x"}]}}]}]})";
+    std::ofstream(root / "scenes/a.json") << text;
+    return root;
+}
+
+void BM_PathThroughCrowdedParent(benchmark::State& state) {
+    gobble::RegisterGameTypes();
+    fs::path root = WriteCrowdedPath(int(state.range(0)));
+    std::vector<gobble::content::Problem> problems;
+    auto content = gobble::content::Content::Open(root, problems);
+    for (auto _ : state) {
+        auto engine = std::make_unique<gobble::Engine>();
+        bool ok = content && content->BuildScene(*engine, 0, problems);
+        if (!ok) state.SkipWithError("the scene did not build");
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    fs::remove_all(root);
+}
+BENCHMARK(BM_PathThroughCrowdedParent)
+    ->RangeMultiplier(4)
+    ->Range(1024, 16384)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TearDownScene)
     ->RangeMultiplier(4)
     ->Range(256, 8192)

@@ -4,8 +4,12 @@
 content: one seed per content file, its index (in sorted order, as the harness picks it) as the
 first byte, then the file; and a few shipped files changed to reach what they leave unused
 (bindings that store an object path as their value). physics_settings: content/physics.json.
-input_script: the scripts of content/inputs/ and fuzz/seeds/input_script/. Seeds are named by
-what they come from, so writing them again changes nothing.
+input_script: the scripts of content/inputs/ and fuzz/seeds/input_script/ (among them restarts
+on every frame and a drag thrown off any screen). data_dir: a data directory with each of the
+game's files missing, plain, a FIFO, a directory or a link that leads nowhere. Content seeds also
+hold the runner's sway tuning at the ends of its ranges and beyond, a pile of bodies on one spot
+and a key given twice. Seeds are named by what they come from, so writing them again changes
+nothing.
 
 With DICT, also writes a libFuzzer dictionary for the target there: for content, every key and
 short text the shipped content uses; for the others, fuzz/TARGET.dict when there is one.
@@ -61,6 +65,60 @@ def stored_path_seeds(files):
     return seeds
 
 
+def runner_fields(doc):
+    for obj in doc["objects"]:
+        for comp in obj.get("components", []):
+            if comp.get("type") == "PlayerController":
+                return comp["fields"]
+    return None
+
+
+def attack_seeds(files):
+    """Level 1 changed the ways that once got past validation: the sway tuning at the ends of
+    its ranges and far beyond them, dynamic bodies piled on one spot, a key given twice."""
+    seeds = {}
+    level = "scenes/level_01.json"
+    if level not in files:
+        return seeds
+    index = files.index(level)
+    text = (root / level).read_text()
+    for name, values in {
+        "tuning-range-ends": {"heightAmplitudeSensitivity": 3, "curviness": 4,
+                              "heightCurvinessFactor": 0, "wiggliness": 1},
+        "tuning-beyond": {"heightAmplitudeSensitivity": 1e6, "curviness": -1e6,
+                          "heightCurvinessFactor": -1e6, "wiggliness": -1e6},
+    }.items():
+        doc = json.loads(text)
+        runner_fields(doc).update(values)
+        seeds[name] = content_seed(index, json.dumps(doc, indent=1))
+    for name, count in {"body-pile-small": 60, "body-pile-refused": 200}.items():
+        doc = json.loads(text)
+        doc["objects"] += [{"name": f"Ball{i}", "transform": {"position": [0, 3, 20]},
+                            "collider": {"shape": "sphere"}, "rigidBody": {}}
+                           for i in range(count)]
+        seeds[name] = content_seed(index, json.dumps(doc, indent=1))
+    seeds["duplicate-key"] = content_seed(index, text.replace('"objects": [',
+                                                              '"objects": [], "objects": [', 1))
+    return seeds
+
+
+# What stands where each of the data directory's files goes (see data_dir_fuzz.cpp): 0 missing,
+# 1 a plain file, 3 a FIFO, 4 a directory, 5 a dangling link, 6 a loop of links, 7 /dev/zero.
+DATA_DIR_SEEDS = {
+    "all-plain": [1, 0, 0, 0, 1, 1, 1],
+    "journal-fifo": [1, 3, 0, 0, 0, 0, 0],
+    "wal-fifo": [1, 0, 3, 0, 0, 0, 0],
+    "store-fifo": [3, 0, 0, 0, 0, 0, 0],
+    "lock-loop": [0, 0, 0, 0, 6, 0, 0],
+    "lock-dangling": [0, 0, 0, 0, 5, 0, 0],
+    "lock-directory": [0, 0, 0, 0, 4, 0, 0],
+    "analytics-fifo": [0, 0, 0, 0, 0, 3, 0],
+    "settings-zero": [0, 0, 0, 0, 0, 0, 7],
+    "settings-fifo": [0, 0, 0, 0, 0, 0, 3],
+    "store-cut": [1, 0, 0, 0, 0, 0, 0],
+}
+
+
 def content_words():
     """The content's keys and short texts as JSON strings, and a few bare JSON values."""
     words = {"value", "component", "operation", "target", "/", "..", "."}
@@ -76,7 +134,8 @@ def content_words():
             words.add(v)
     for rel in json_files():
         walk(json.loads((root / rel).read_text()))
-    bare = ["true", "false", "null", "1e6", "1e7", "-1", "0.5", "{}", "[]", "[0, 0, 0]"]
+    bare = ["true", "false", "null", "1e6", "-1e6", "1e7", "-1", "0", "0.5", "1", "3", "4", "{}",
+            "[]", "[0, 0, 0]", '"rigidBody": {}', '"shape": "sphere"']
     return [json.dumps(w) for w in sorted(words)] + bare
 
 
@@ -92,7 +151,7 @@ if target == "content":
     files = json_files()
     for i, rel in enumerate(files):
         (out / f"seed-{i:03d}").write_bytes(bytes([i % 256]) + (root / rel).read_bytes())
-    for name, data in stored_path_seeds(files).items():
+    for name, data in {**stored_path_seeds(files), **attack_seeds(files)}.items():
         (out / f"seed-{name}").write_bytes(data)
 elif target == "physics_settings":
     (out / "seed-physics").write_bytes((root / "physics.json").read_bytes())
@@ -100,6 +159,10 @@ elif target == "input_script":
     for folder in (root / "inputs", here / "seeds" / "input_script"):
         for p in sorted(folder.glob("*.txt")):
             (out / f"seed-{p.stem}").write_bytes(p.read_bytes())
+elif target == "data_dir":
+    for name, kinds in DATA_DIR_SEEDS.items():
+        # the plain files hold the start of a database header, cut short
+        (out / f"seed-{name}").write_bytes(bytes(kinds) + b"SQLite format 3\0" * 7)
 else:
     sys.exit(f"seed.py: unknown target {target}")
 

@@ -369,7 +369,6 @@ int Report(const Options& o) {
     json report;
     report["seed"] = o.seed;
     report["runsPerSkill"] = o.runs;
-    report["content"] = "the content folder";
     json skillList = json::array();
     for (int s : skills) {
         const bot::Skill& k = all[size_t(s)];

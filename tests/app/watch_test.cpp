@@ -121,7 +121,7 @@ TEST_F(WatchTest, ASoundChangeReloadsTheLevelFromItsStartAndABrokenOneKeepsIt) {
 // what the game says on stderr, and the window is closed (SIGTERM) once it has reloaded.
 TEST_F(WatchTest, PlayWatchReloadsInTheWindowAndShowsABrokenChange) {
 #ifndef GOBBLE_HAS_DESKTOP
-    GTEST_SKIP() << "this build has no desktop player to watch in";
+    GTEST_SKIP() << "this build has no desktop player to watch with";
 #endif
     if (!testing::HaveDisplay() && !testing::HaveXvfb()) GTEST_SKIP() << "no display, no Xvfb";
     std::ofstream(dir / "broken.json") << WithSpeed("fast");

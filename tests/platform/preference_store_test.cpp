@@ -31,6 +31,16 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
     return out;
 }
 
+// The store keeps its write-ahead log when it closes (no disk sync at quit). This folds it into
+// prefs.db and removes it, as another program's last close would.
+void FoldLog(const fs::path& dir) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_FALSE(fs::exists(dir / "prefs.db-wal"));
+}
+
 TEST(SqlitePreferenceStore, EmptyStoreGivesDefaults) {
     TempDir dir;
     SqlitePreferenceStore s(dir.path());
@@ -149,9 +159,13 @@ TEST_P(SqlitePreferenceStoreDamage, IsMovedAsideAndReplaced) {
     EXPECT_NE(err.find("damaged"), std::string::npos) << err;
     ASSERT_FALSE(s->movedAsideTo().empty());
     EXPECT_NE(err.find(s->movedAsideTo().filename().string()), std::string::npos) << err;
-    auto aside = FilesStartingWith(dir.path(), "prefs.db.corrupt-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);  // kept as it was, to look at later
+    // The file with its SQLite side files, if the failed opening made any.
+    for (const fs::path& p : FilesStartingWith(dir.path(), "prefs.db.corrupt-")) {
+        const std::string name = p.filename().string();
+        const std::string main = s->movedAsideTo().filename().string();
+        EXPECT_TRUE(name == main || name == main + "-wal" || name == main + "-shm") << name;
+    }
+    EXPECT_EQ(ReadFile(s->movedAsideTo()), GetParam().bytes);  // kept as it was, to look at later
 
     EXPECT_TRUE(s->persistent());
     EXPECT_FALSE(s->HasKey("CurrentLevel"));
@@ -181,8 +195,7 @@ std::string DamagedDatabase() {
         s.Save();
         s.Flush();
     }
-    // Fold the write-ahead log into the main file, so that the file alone holds the data.
-    { SqlitePreferenceStore s(dir.path()); }
+    FoldLog(dir.path());  // so that the file alone holds the data
     std::string bytes = ReadFile(dir.path() / "prefs.db");
     for (size_t i = 100; i < bytes.size(); i += 7) bytes[i] = char(0xA5 ^ i);
     return bytes;
@@ -210,7 +223,7 @@ std::string StoreFile(const fs::path& dir) {
         s.Save();
         s.Flush();
     }
-    { SqlitePreferenceStore s(dir); }  // the last close folds the write-ahead log in
+    FoldLog(dir);
     std::string bytes = ReadFile(dir / "prefs.db");
     fs::remove_all(dir);
     fs::create_directory(dir);
@@ -340,6 +353,7 @@ TEST(SqlitePreferenceStore, SideFilesThatAreNotFilesAreMovedAside) {
             s.Save();
             s.FlushBeforeExit();
         }
+        FoldLog(dir.path());
         fs::remove(dir.path() / side);
         ASSERT_EQ(mkfifo((dir.path() / side).c_str(), 0644), 0);
         ::testing::internal::CaptureStderr();
@@ -426,6 +440,7 @@ TEST_P(SqlitePreferenceStoreUnwritable, KeepsStoredProgressAndSaysOnceItWillNotB
         s.Save();
         s.Flush();
     }
+    FoldLog(dir.path());
     if (!GetParam().make(dir.path())) GTEST_SKIP() << "cannot make the store unwritable here";
     ::testing::internal::CaptureStderr();
     {

@@ -131,6 +131,10 @@ struct SqlitePreferenceStore::Db {
                                                                : OpenFailure::Unavailable;
         }
         sqlite3_extended_result_codes(db, 1);
+        // No checkpoint when the store closes: it would sync the disk twice at every quit. The
+        // write-ahead log is folded in by SQLite's own checkpoints, about once every thousand
+        // commits, and read back whole at the next opening.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // Opening is not in a frame: it may wait for a neighbour's write to end.
         sqlite3_busy_timeout(db, kPatientWaitMs);
         int code = 0;
