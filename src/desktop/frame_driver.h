@@ -71,6 +71,9 @@ class FrameDriver {
     bool quit() const { return quit_; }
     bool unattended() const { return options_.autoplay || options_.benchmarkFrames > 0; }
     const SoundSystem& sound() const { return sound_; }
+    // Whether a person's press is in progress (what the coming steps will see).
+    bool pointerHeld() const { return mouse_.held(); }
+    double pointerTravel() const { return mouse_.sidewaysTravel(); }
     // Game steps so far, drawn frames so far, game seconds so far.
     uint64_t steps() const { return stepper_.steps(); }
     long frames() const { return frames_; }

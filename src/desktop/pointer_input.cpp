@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gobble::desktop {
 
@@ -49,7 +50,9 @@ void SdlPointerInput::Move(Source source, int64_t id, Vec2 position) {
         return;
     }
     if (source_ != source || id_ != id || taken_) return;
-    state_.position = ToReference(position);
+    const Vec2 at = ToReference(position);
+    travel_ += std::abs(double(at.x) - double(state_.position.x));
+    state_.position = at;
 }
 
 void SdlPointerInput::Release(Source source, int64_t id, Vec2 position) {

@@ -39,6 +39,11 @@ class SdlPointerInput : public PointerInput {
     // Moves a key-held pointer by `seconds` of steady drag; called once per drawn frame.
     void Advance(double seconds);
     PointerState Sample() override;
+    // Whether a press that reaches the game is in progress now (not the HUD's).
+    bool held() const { return state_.held; }
+    // Reference pixels the presses that reached the game have moved sideways so far, either
+    // way: what the game was handed to steer by (the browser's smoke test reads it).
+    double sidewaysTravel() const { return travel_; }
 
     // The same steps without SDL, positions in drawable pixels from the bottom-left, for tests
     // and HandleEvent. With several fingers down the first one steers; when it lifts, the next
@@ -76,6 +81,7 @@ class SdlPointerInput : public PointerInput {
     std::vector<Finger> waiting_;
     bool left_ = false, right_ = false, hold_ = false;  // the steering keys down
     int keyDirection_ = 0;
+    double travel_ = 0;
 };
 
 }  // namespace gobble::desktop

@@ -43,7 +43,12 @@ Mat4 CameraProjection(const Camera& camera, float aspect) {
     float nearClip = std::max(camera.nearClip, 0.001f);
     float farClip = std::max(camera.farClip, nearClip * 2);
     float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * math::kDegToRad;
-    return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), nearClip, farClip);
+    aspect = std::max(aspect, 0.01f);
+    // A screen narrower than the 9:16 reference (most phones) sees as far to either side as the
+    // reference does, and more above and below, instead of losing the track's edges.
+    if (aspect < kReferenceAspect)
+        fov = std::min(2 * std::atan(std::tan(fov / 2) * kReferenceAspect / aspect), 3.1f);
+    return glm::perspectiveLH_NO(fov, aspect, nearClip, farClip);
 }
 
 namespace {

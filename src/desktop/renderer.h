@@ -26,6 +26,9 @@ Mat4 MeshModelMatrix(const Mat4& world, const MeshRenderer& mesh);
 // along the camera object's forward (+z), with its up (+y) up and its right (+x) to the right.
 Mat4 CameraView(const Transform& camera);
 Mat4 CameraView(Vec3 position, Quat rotation);
+// On a screen narrower than the 9:16 reference the vertical view widens so that the view across
+// stays the reference's.
+inline constexpr float kReferenceAspect = 9.0f / 16.0f;
 Mat4 CameraProjection(const Camera& camera, float aspect);
 
 class Renderer {

@@ -212,6 +212,8 @@ std::string WebGame::Status() {
     j["frames"] = driver_ ? driver_->frames() : 0;
     if (!launch_ || !driver_) return j.dump();  // the game did not start
     j["steps"] = driver_->steps();
+    j["pressed"] = driver_->pointerHeld();
+    j["dragged"] = driver_->pointerTravel();
     Engine& en = engine();
     j["scene"] = en.activeSceneIndex();
     // The stored progress: the level number shown and the score.

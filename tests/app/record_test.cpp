@@ -90,6 +90,35 @@ TEST_F(RecordTest, RecordedWindowRunReplaysHeadlessToTheSameSummary) {
     EXPECT_EQ(LastLine(sim.out), window);
 }
 
+// `play --trace` writes the trace `simulate --trace` does: the built-in player in a window of
+// twice the reference size steps the same game as the headless bot, line for line.
+TEST_F(RecordTest, PlayTraceIsTheSimulateTraceOfTheSameRun) {
+#ifndef GOBBLE_HAS_DESKTOP
+    GTEST_SKIP() << "this build has no desktop player";
+#endif
+    if (!testing::HaveDisplay() && !testing::HaveXvfb())
+        GTEST_SKIP() << "no display and no xvfb-run to open the window on";
+    const fs::path played = dir / "played.jsonl", simulated = dir / "simulated.jsonl";
+    RunResult play =
+        testing::RunWindowed("--scene 1 --autoplay --exit-after 3 --size 1080x1920 --trace '" +
+                             played.string() + "' --data-dir " + FreshData("window"));
+    ASSERT_EQ(play.exitCode, 0) << play.out;
+    RunResult sim = RunGobble("simulate --scene 1 --bot --frames 180 --trace '" +
+                              simulated.string() + "' --data-dir " + FreshData("headless"));
+    ASSERT_EQ(sim.exitCode, 0) << sim.out;
+    auto frames = [](const fs::path& file) {
+        std::vector<std::string> lines;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"at\"") == std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> a = frames(played), b = frames(simulated);
+    ASSERT_EQ(a.size(), 180u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
+}
+
 TEST_F(RecordTest, TraceHasOneLinePerFrameAgreeingWithTheSummary) {
     const fs::path trace = dir / "trace.jsonl";
     RunResult sim = RunGobble("simulate --scene 1 --bot --frames 240 --trace '" + trace.string() +

@@ -354,13 +354,15 @@ async function autoplay(outDir) {
 
 // A phone player's thumb at pixel densities 1, 2 and 3 on a 390x844 phone: the ordinary drag
 // that once threw the runner off the track at density 3 (150 CSS px right over 1.2 s, then
-// lifted) keeps it on the track, and steers it to the same place at every density. The finger
-// moves with the game's own steps (read from the page's status), so the browser's frame timing
-// does not change the drag.
-async function densities() {
+// lifted) reaches the game as the same 207.7 pixels of the 540-wide reference screen at every
+// density, and keeps the runner on the track. (Where the runner ends depends on how the
+// browser's frames fall between the game's steps; tests/desktop/steering_rate_test.cpp checks
+// the path itself, deterministically.)
+async function densities(outDir) {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/?scene=1&mute`;
-  const ends = [];
+  const x0 = 195, y = 600, dx = 150, steps = 72;
+  const expected = (dx * 540) / 390;
   try {
     for (const density of [1, 2, 3]) {
       const browser = new Browser([]);
@@ -369,8 +371,9 @@ async function densities() {
         await page.goto(url);
         let s = await page.waitFor(`level 1 at density ${density}`,
                                    (st) => st.scene === 1 && st.steps > 30, 60);
-        const x0 = 195, y = 600, dx = 150, steps = 72;
         await page.touch("touchStart", x0, y);
+        s = await page.waitFor("the press reaching the game", (st) => st.pressed, 10);
+        // Each move follows the game's steps since the press: a drag over 72 steps (1.2 s).
         const start = s.steps;
         let moved = 0;
         while (moved < steps) {
@@ -384,12 +387,15 @@ async function densities() {
         await page.touch("touchEnd", x0 + dx, y);
         // Coasting to a stop with no finger down.
         s = await page.waitFor("the runner coasting to a stop", (st) => st.steps > start + steps + 150, 30);
-        console.log(`tools/web-smoke: density ${density}: canvas ${s.canvas.join("x")} CSS px, ` +
-                    `a ${dx} CSS px drag over ${steps} steps took the runner to x ${s.runner.x.toFixed(3)}`);
-        if (Math.abs(s.runner.x) >= 4.5)
+        if (outDir) await page.screenshot(join(outDir, `density${density}.png`));
+        console.log(`tools/web-smoke: density ${density}: the canvas ${s.canvas.join("x")} CSS px; ` +
+                    `a ${dx} CSS px drag reached the game as ${s.dragged.toFixed(2)} reference px ` +
+                    `and took the runner to x ${s.runner.x.toFixed(2)}`);
+        if (Math.abs(s.dragged - expected) > 0.005 * expected)
+          fail(`at density ${density} the drag reached the game as ${s.dragged} px, not ${expected.toFixed(2)}`);
+        if (Math.abs(s.runner.x) >= 6)  // the track's edge is at 6.5
           fail(`at density ${density} the drag threw the runner off the track (x ${s.runner.x})`);
         if (s.runner.x < 1) fail(`at density ${density} the drag hardly steered (x ${s.runner.x})`);
-        ends.push(s.runner.x);
       } finally {
         await browser.close();
       }
@@ -397,17 +403,13 @@ async function densities() {
   } finally {
     server.close();
   }
-  const spread = Math.max(...ends) - Math.min(...ends);
-  console.log(`tools/web-smoke: densities 1, 2, 3 end ${(100 * spread / ends[0]).toFixed(2)} % apart`);
-  if (spread > 0.03 * Math.abs(ends[0]))
-    fail(`the same drag steers differently at densities 1, 2, 3: ${ends.join(", ")}`);
 }
 
 const [command, ...args] = process.argv.slice(2);
 try {
   if (command === "smoke") await smoke(args[0]);
   else if (command === "autoplay") await autoplay(args[0]);
-  else if (command === "densities") await densities();
+  else if (command === "densities") await densities(args[0]);
   else if (command === "bench") await bench(Number(args[0] || 600), Number(args[1] || 200));
   else fail("usage: chromium.mjs smoke DIR | autoplay [DIR] | densities | bench FRAMES PILE");
 } catch (e) {
