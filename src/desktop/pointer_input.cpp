@@ -37,6 +37,7 @@ void SdlPointerInput::Press(Source source, int64_t id, Vec2 position) {
     }
     source_ = source;
     id_ = id;
+    offset_ = Vec2(0, 0);
     taken_ = source != Source::Keys && filter_ && filter_(position);
     if (taken_) return;
     state_.held = true;
@@ -50,7 +51,7 @@ void SdlPointerInput::Move(Source source, int64_t id, Vec2 position) {
         return;
     }
     if (source_ != source || id_ != id || taken_) return;
-    const Vec2 at = ToReference(position);
+    const Vec2 at = ToReference(position) + offset_;
     travel_ += std::abs(double(at.x) - double(state_.position.x));
     state_.position = at;
 }
@@ -61,16 +62,25 @@ void SdlPointerInput::Release(Source source, int64_t id, Vec2 position) {
         return;
     }
     if (source_ != source || id_ != id) return;
+    if (source == Source::Finger && !taken_ && !waiting_.empty()) {
+        // The next finger still down steers on: the same press, from where this one lifted.
+        const Finger next = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        id_ = next.id;
+        state_.position = ToReference(position) + offset_;
+        offset_ = state_.position - ToReference(next.at);
+        return;
+    }
     source_ = Source::None;
     const bool wasTaken = taken_;
     taken_ = false;
     if (!wasTaken) {
         state_.held = false;
-        if (source != Source::Keys) state_.position = ToReference(position);
+        if (source != Source::Keys) state_.position = ToReference(position) + offset_;
         state_.releasedThisFrame = true;
     }
     if (source == Source::Finger && !waiting_.empty()) {
-        // The next finger still down steers on, from where it is.
+        // After a press the HUD took, the next finger still down steers, from where it is.
         const Finger next = waiting_.front();
         waiting_.erase(waiting_.begin());
         Press(Source::Finger, next.id, next.at);

@@ -47,7 +47,10 @@ class SdlPointerInput : public PointerInput {
 
     // The same steps without SDL, positions in drawable pixels from the bottom-left, for tests
     // and HandleEvent. With several fingers down the first one steers; when it lifts, the next
-    // finger still down takes over from where it is, as a new press.
+    // finger still down takes the same press over: no release, and the pointer goes on from
+    // where the first finger left it, moved as the new finger moves (a release and a new press
+    // in one game step would read as a jump from one finger to the other). After a press the
+    // HUD took, the next finger's press is the game's, from where it is.
     enum class Source { None, Mouse, Finger, Keys };
     void Press(Source source, int64_t id, Vec2 drawablePixel);
     void Move(Source source, int64_t id, Vec2 drawablePixel);
@@ -72,6 +75,7 @@ class SdlPointerInput : public PointerInput {
     Source source_ = Source::None;
     int64_t id_ = 0;
     bool taken_ = false;  // the current press belongs to the HUD
+    Vec2 offset_{0, 0};   // reference pixels added to the steering finger (after a takeover)
     PointerState state_;
     // Fingers down besides the steering one, in the order they came down, and where they are.
     struct Finger {

@@ -20,6 +20,7 @@
 #include "desktop/sound_system.h"
 #include "platform/analytics/jsonl_analytics.h"
 #include "web/local_storage_store.h"
+#include "web/pause_hint.h"
 
 namespace gobble::web {
 namespace {
@@ -158,6 +159,8 @@ bool WebGame::Start(std::string& error) {
     shots_ = std::make_unique<desktop::ScreenshotSchedule>("", 0.0f);
     driver_ =
         std::make_unique<desktop::FrameDriver>(engine(), play_, *renderer_, *hud_, *shots_, *this);
+    // Muted is quiet in the hand too.
+    haptics_.SilenceWhen([this] { return driver_->sound().muted(); });
     FitCanvas();
     if (!driver_->sound().hasDevice())
         std::printf("sound: no audio output in this browser (%s); playing without sound\n",
@@ -185,7 +188,7 @@ void WebGame::ToggleMute() {
 }
 
 std::string WebGame::PauseHint(bool muted) const {
-    return std::string("Tap RESUME to play on    M: sound ") + (muted ? "off" : "on");
+    return PauseLine(TouchScreen(), muted);
 }
 
 void WebGame::MuteChanged(bool muted) {
@@ -227,6 +230,7 @@ std::string WebGame::Status() {
     j["sound"] = {{"device", driver_->sound().hasDevice()},
                   {"started", soundStarted_},
                   {"muted", driver_->sound().muted()}};
+    j["haptics"] = haptics_.pulses();
     j["canvas"] = {winW_, winH_};
     return j.dump();
 }

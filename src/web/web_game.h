@@ -11,7 +11,7 @@
 #include "app/launch.h"
 #include "desktop/desktop.h"
 #include "desktop/frame_driver.h"
-#include "platform/haptics/null_haptics.h"
+#include "web/web_haptics.h"
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -71,7 +71,7 @@ class WebGame : public desktop::FrameHost {
 
     app::Options options_;
     desktop::PlayOptions play_;
-    NullHaptics haptics_;
+    WebHaptics haptics_;
     std::unique_ptr<WebLaunch> launch_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;

@@ -52,6 +52,76 @@ TEST(SdlPointer, OnlyTheFirstPointerSteers) {
     EXPECT_TRUE(p.Sample().held);
 }
 
+// The next frame's sample: held or not, released in it or not, and where.
+void ExpectSample(SdlPointerInput& p, bool held, bool released, Vec2 at, const char* why = "") {
+    PointerState s = p.Sample();
+    EXPECT_EQ(s.held, held) << why;
+    EXPECT_EQ(s.releasedThisFrame, released) << why;
+    EXPECT_EQ(s.position, at) << why;
+}
+
+TEST(SdlPointer, ASecondFingerTakesOverWhenTheFirstLifts) {
+    SdlPointerInput p;
+    p.Press(Source::Finger, 1, Vec2(100, 100));
+    p.Press(Source::Finger, 2, Vec2(300, 300));
+    p.Move(Source::Finger, 2, Vec2(320, 300));  // moves while it waits: not steering yet
+    p.Move(Source::Finger, 1, Vec2(110, 100));
+    ExpectSample(p, true, false, Vec2(110, 100));
+    p.Release(Source::Finger, 1, Vec2(115, 100));
+    ExpectSample(p, true, false, Vec2(115, 100),
+                 "the press goes on with the second finger, without a jump to where it is");
+    p.Move(Source::Finger, 2, Vec2(340, 290));  // 20 right, 10 down
+    ExpectSample(p, true, false, Vec2(135, 90));
+    p.Move(Source::Finger, 1, Vec2(0, 0));  // the lifted finger is gone for good
+    ExpectSample(p, true, false, Vec2(135, 90));
+    p.Release(Source::Finger, 2, Vec2(350, 290));
+    ExpectSample(p, false, true, Vec2(145, 90));
+}
+
+// On a window twice the reference screen the new finger's movement counts half, as any drag.
+TEST(SdlPointer, ATakeoverMovesInReferencePixels) {
+    SdlPointerInput p;
+    p.SetWindowSize(1080, 1920, 1080, 1920);
+    p.Press(Source::Finger, 1, Vec2(200, 200));
+    p.Press(Source::Finger, 2, Vec2(800, 200));
+    p.Release(Source::Finger, 1, Vec2(240, 200));
+    ExpectSample(p, true, false, Vec2(120, 100));
+    p.Move(Source::Finger, 2, Vec2(840, 220));
+    ExpectSample(p, true, false, Vec2(140, 110));
+}
+
+TEST(SdlPointer, FingersTakeOverInTheOrderTheyCame) {
+    SdlPointerInput p;
+    p.Press(Source::Finger, 1, Vec2(0, 0));
+    p.Press(Source::Finger, 2, Vec2(200, 0));
+    p.Press(Source::Finger, 3, Vec2(400, 0));
+    p.Release(Source::Finger, 2, Vec2(200, 0));  // a waiting finger lifts: nothing changes
+    ExpectSample(p, true, false, Vec2(0, 0));
+    p.Release(Source::Finger, 1, Vec2(0, 0));
+    p.Move(Source::Finger, 3, Vec2(410, 0));
+    ExpectSample(p, true, false, Vec2(10, 0), "finger 3 steers");
+}
+
+TEST(SdlPointer, AfterAHudPressTheWaitingFingerStartsItsOwnPress) {
+    SdlPointerInput p;
+    p.SetPressFilter([](Vec2 at) { return at.y > 900; });
+    p.Press(Source::Finger, 1, Vec2(500, 920));  // on a button
+    p.Press(Source::Finger, 2, Vec2(300, 400));
+    EXPECT_FALSE(p.Sample().held);
+    p.Release(Source::Finger, 1, Vec2(500, 920));
+    ExpectSample(p, true, false, Vec2(300, 400));
+}
+
+TEST(SdlPointer, TheMouseTakesNoFingerOver) {
+    SdlPointerInput p;
+    p.Press(Source::Mouse, 0, Vec2(10, 10));
+    p.Press(Source::Finger, 4, Vec2(50, 50));
+    p.Release(Source::Mouse, 0, Vec2(20, 10));
+    ExpectSample(p, false, true, Vec2(20, 10));
+    p.Release(Source::Finger, 4, Vec2(50, 50));
+    EXPECT_FALSE(p.Sample().releasedThisFrame);
+}
+
 TEST(SdlPointer, LosingFocusEndsThePress) {
     SdlPointerInput p;
     p.CancelPress();
@@ -147,28 +217,6 @@ TEST(SdlPointer, AFifthOfTheWindowIs108Pixels) {
         p.Move(Source::Mouse, 0, Vec2(float(width) * 0.6f, 100));
         EXPECT_NEAR(p.Sample().position.x - from, 108, 1e-3) << width;
     }
-}
-
-// When the steering finger lifts, a finger still down takes over from where it is, as a new
-// press; a finger that lifted while waiting does not.
-TEST(SdlPointer, ASecondFingerTakesOverWhenTheFirstLifts) {
-    SdlPointerInput p;
-    p.Press(Source::Finger, 1, Vec2(100, 100));
-    p.Press(Source::Finger, 2, Vec2(300, 300));
-    p.Press(Source::Finger, 3, Vec2(400, 400));
-    p.Release(Source::Finger, 3, Vec2(400, 400));
-    p.Move(Source::Finger, 2, Vec2(320, 300));
-    EXPECT_EQ(p.Sample().position, Vec2(100, 100));
-    p.Release(Source::Finger, 1, Vec2(110, 100));
-    PointerState s = p.Sample();
-    EXPECT_TRUE(s.held && s.releasedThisFrame) << "the release, and the new press";
-    EXPECT_EQ(s.position, Vec2(320, 300));
-    p.Move(Source::Finger, 2, Vec2(330, 300));
-    EXPECT_EQ(p.Sample().position, Vec2(330, 300));
-    p.Release(Source::Finger, 2, Vec2(330, 300));
-    s = p.Sample();
-    EXPECT_FALSE(s.held);
-    EXPECT_TRUE(s.releasedThisFrame);
 }
 
 // The steering keys drag as a steady finger would: held, moving at a steady speed while a
