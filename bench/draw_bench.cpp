@@ -54,9 +54,17 @@ void BM_DrawnPileLevelFrame(benchmark::State& state) {
         glFinish();
     };
     for (int i = 0; i < 30; ++i) frame();  // buffers and glyphs reach their sizes
-    testing::AllocationScope allocations;
-    for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
+    // Counted from inside the timed loop, so that the benchmark library's own start-up of the
+    // loop is not counted as the game's.
+    uint64_t start = 0;
+    bool first = true;
+    for (auto _ : state) {
+        if (first) start = testing::AllocationCount();
+        first = false;
+        frame();
+    }
+    const double allocated = double(testing::AllocationCount() - start);
+    state.counters["allocs_per_frame"] = allocated / double(state.iterations());
     state.counters["draw_calls"] = renderer.drawCalls();
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

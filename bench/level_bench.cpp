@@ -33,9 +33,17 @@ void BM_PileLevelFrame(benchmark::State& state) {
         state.SkipWithError("the pile level did not build");
         return;
     }
-    testing::AllocationScope allocations;
-    for (auto _ : state) level.Frame();
-    state.counters["allocs_per_frame"] = double(allocations.count()) / double(state.iterations());
+    // Counted from inside the timed loop, so that the benchmark library's own start-up of the
+    // loop is not counted as the game's.
+    uint64_t start = 0;
+    bool first = true;
+    for (auto _ : state) {
+        if (first) start = testing::AllocationCount();
+        first = false;
+        level.Frame();
+    }
+    const double allocated = double(testing::AllocationCount() - start);
+    state.counters["allocs_per_frame"] = allocated / double(state.iterations());
     state.counters["pile"] = double(level.stack->transform().childCount());
     state.counters["broadphase"] =
         double(level.engine->GetSubsystem<PhysicsWorld>().broadphaseEntries());
@@ -71,6 +79,7 @@ void BM_IdleFoodFrame(benchmark::State& state) {
 BENCHMARK(BM_IdleFoodFrame)
     ->ArgName("items")
     ->Arg(500)
+    ->Arg(2000)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000)
     ->Repetitions(3)

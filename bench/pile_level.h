@@ -3,8 +3,9 @@
 // along the track, every 0.2 units from z = 2 (closer for more than 400, so that the whole pile
 // is built within the first 82 units of the 170-unit track); a finger held near the middle of
 // the screen, swaying a little, runs the runner through all of them. Built from the shipped
-// content, for benchmarks of a level with a big pile. Once built, kFramesBeforeFinish frames
-// (64 units at the runner's 8 units a second) still carry the whole pile before the finish line.
+// content, for benchmarks of a level with a big pile. Once built and a second later (the last
+// pickups' animations over), kFramesBeforeFinish frames (64 units at the runner's 8 units a
+// second) still carry the whole pile before the finish line.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +75,8 @@ struct PileLevel {
         for (int frame = 0; frame < 60 * 60 && stack->transform().childCount() < items; ++frame)
             Frame();
         collectingAllocations = collecting.count();
+        // A second more, so that the last pickups' animations have ended before timing starts.
+        for (int frame = 0; frame < 60; ++frame) Frame();
         ok = stack->transform().childCount() > 0;
         if (!ok) {
             Vec3 at = runner->playerMain->transform().position();

@@ -26,6 +26,8 @@ std::shared_ptr<gobble::content::Content> g_content;
 
 // Frames a run plays at most: the commands of later frames are not reached.
 constexpr uint64_t kMaxFrames = 240;
+// Restarts a run plays at most.
+constexpr int kMaxRestarts = 16;
 
 void Play(std::vector<gobble::InputEvent> events, int pile) {
     using namespace gobble;
@@ -89,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y)) std::abort();
         }
     }
+    // Each restart builds the level again (a tenth of a second under the sanitizers): past the
+    // first few, more only make the run time out, so they are not played.
+    int restarts = 0;
+    std::erase_if(events, [&](const InputEvent& e) {
+        return e.kind == InputEvent::Kind::Restart && ++restarts > kMaxRestarts;
+    });
     if (!events.empty()) Play(std::move(events), int(size % 4));
     return 0;
 }

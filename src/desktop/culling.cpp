@@ -35,12 +35,14 @@ DetailChooser::DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int 
       pixelsAtUnitDistance_(0.5f * float(heightPixels) /
                             std::tan(glm::radians(std::max(fieldOfViewDegrees, 1.0f)) * 0.5f)) {}
 
-bool DetailChooser::Coarse(const Mat4& model) const {
+int DetailChooser::Level(const Mat4& model) const {
     // The cube spans up to 2 x its longest axis; the mesh inside it about half of that.
     const float extent = std::max(
         {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     const float distance = glm::length(Vec3(model[3]) - camera_);
-    return extent * pixelsAtUnitDistance_ < kCoarseBelowPixels * distance;
+    const float pixels = extent * pixelsAtUnitDistance_;
+    if (pixels < kTinyBelowPixels * distance) return 2;
+    return pixels < kCoarseBelowPixels * distance ? 1 : 0;
 }
 
 }  // namespace gobble::desktop

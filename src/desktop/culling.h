@@ -19,12 +19,18 @@ class Frustum {
 };
 
 // Levels of detail: an item whose mesh cube spans fewer than kCoarseBelowPixels on screen at its
-// distance is drawn with the coarse mesh; there the difference is below a pixel or two.
+// distance is drawn with the coarse mesh, fewer than kTinyBelowPixels with the tiny one; there
+// the difference is below a pixel or two.
 class DetailChooser {
   public:
     static constexpr float kCoarseBelowPixels = 40;
+    // Below this the tiny level: its six-sided outline strays from the round one by less than a
+    // pixel.
+    static constexpr float kTinyBelowPixels = 12;
     DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels);
-    bool Coarse(const Mat4& model) const;
+    bool Coarse(const Mat4& model) const { return Level(model) > 0; }
+    // 0 fine, 1 coarse, 2 tiny.
+    int Level(const Mat4& model) const;
 
   private:
     Vec3 camera_;

@@ -13,8 +13,9 @@ namespace gobble::desktop {
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int count = 0;                 // indices
-    const GpuMesh* coarse = this;  // the lighter level of detail (itself unless one is made)
-    std::unique_ptr<GpuMesh> coarseOwned;
+    const GpuMesh* coarse = this;  // the lighter levels of detail (itself unless one is made)
+    const GpuMesh* tiny = this;
+    std::unique_ptr<GpuMesh> coarseOwned, tinyOwned;
     GpuMesh() = default;
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;

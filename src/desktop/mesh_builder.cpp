@@ -17,13 +17,30 @@ struct ProfilePoint {
 };
 
 // The coarse level of detail (items far or small on screen, the shadow map) halves the
-// segments around the axis and the rings along it.
-thread_local bool gCoarse = false;
+// segments around the axis and the rings along it; the tiny one keeps six segments and a
+// quarter of the rings.
+thread_local Detail gDetail = Detail::Fine;
 int Segments() {
-    return gCoarse ? kSegments / 2 : kSegments;
+    switch (gDetail) {
+        case Detail::Fine:
+            return kSegments;
+        case Detail::Coarse:
+            return kSegments / 2;
+        case Detail::Tiny:
+            return 6;
+    }
+    return kSegments;
 }
 int Steps(int fine) {
-    return gCoarse ? std::max(fine / 2, 2) : fine;
+    switch (gDetail) {
+        case Detail::Fine:
+            return fine;
+        case Detail::Coarse:
+            return std::max(fine / 2, 2);
+        case Detail::Tiny:
+            return std::max(fine / 4, 2);
+    }
+    return fine;
 }
 
 void Lathe(MeshData& m, const std::vector<ProfilePoint>& strip) {
@@ -149,11 +166,11 @@ bool IsKnownShape(const std::string& shape) {
     return std::find(n.begin(), n.end(), shape) != n.end();
 }
 
-MeshData BuildShape(const std::string& shape, float capsuleAspect, bool coarse) {
-    struct Detail {
-        explicit Detail(bool c) { gCoarse = c; }
-        ~Detail() { gCoarse = false; }
-    } detail(coarse);
+MeshData BuildShape(const std::string& shape, float capsuleAspect, Detail detail) {
+    struct Level {
+        explicit Level(Detail d) { gDetail = d; }
+        ~Level() { gDetail = Detail::Fine; }
+    } level(detail);
     if (shape == "sphere") return Sphere();
     if (shape == "cylinder") return Cylinder();
     if (shape == "cone") return Cone();

@@ -34,8 +34,12 @@ bool IsKnownShape(const std::string& shape);
 
 // Builds `shape` (an unknown name builds the box). For "capsule", `capsuleAspect` is the
 // height divided by the diameter (at least 1).
-// `coarse` builds the lighter level of detail (half the segments and rings).
-MeshData BuildShape(const std::string& shape, float capsuleAspect = 2, bool coarse = false);
+// Levels of detail: the full mesh; the coarse one (half the segments and rings) for items far or
+// small on screen and the shadow map; the tiny one (six segments around, a quarter of the rings)
+// for items a few pixels across.
+enum class Detail { Fine, Coarse, Tiny };
+MeshData BuildShape(const std::string& shape, float capsuleAspect = 2,
+                    Detail detail = Detail::Fine);
 
 // The capsule ratio used for a renderer of `size`, rounded so that meshes can be shared.
 float CapsuleAspect(Vec3 size);

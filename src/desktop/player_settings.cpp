@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
+
+#include "platform/storage/data_file.h"
 
 namespace gobble::desktop {
 namespace {
@@ -13,23 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A settings file is a few lines; anything much larger is not one.
-constexpr std::streamsize kMaxBytes = 64 * 1024;
-
-bool ReadCapped(const fs::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read; using the default settings";
-        return false;
-    }
-    text.assign(size_t(kMaxBytes) + 1, '\0');
-    in.read(text.data(), kMaxBytes + 1);
-    text.resize(size_t(in.gcount()));
-    if (std::streamsize(text.size()) > kMaxBytes) {
-        error = file.string() + ": over 64 KiB, not a settings file; using the default settings";
-        return false;
-    }
-    return true;
-}
+constexpr size_t kMaxBytes = 64 * 1024;
 
 void Note(std::string& error, const std::string& line) {
     if (!error.empty()) error += "\n";
@@ -40,15 +27,15 @@ void Note(std::string& error, const std::string& line) {
 
 PlayerSettings PlayerSettings::Read(const fs::path& file, std::string& error) {
     PlayerSettings s;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return s;
-    if (!fs::is_regular_file(file, ec)) {
-        error = file.string() + ": not a file; using the default settings";
+    // Only a plain file is read (never a FIFO or a device put in its place), and only a small
+    // one.
+    std::string why;
+    std::optional<std::string> text = ReadSmallDataFile(file, kMaxBytes, why);
+    if (!text) {
+        if (!why.empty()) error = why + "; using the default settings";
         return s;
     }
-    std::string text;
-    if (!ReadCapped(file, text, error)) return s;
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    auto j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = file.string() + ": not a JSON object; using the default settings";
         return s;

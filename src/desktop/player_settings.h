@@ -24,8 +24,8 @@ struct PlayerSettings {
     int maxFps = 0;
 
     // Reads `file`. A missing file gives the defaults; a damaged value gives its default, with
-    // the reason (file: /key: reason) in `error`; a file that is not a JSON object, or is over
-    // 64 KiB, gives every default. The whole file is never trusted more than its parts.
+    // the reason (file: /key: reason) in `error`; a file that is not a JSON object, is over
+    // 64 KiB or is not a plain file (a FIFO, a device) gives every default, with the reason.
     static PlayerSettings Read(const std::filesystem::path& file, std::string& error);
     // Writes `file` whole (a temporary file renamed over it, so a crash never leaves half of
     // one), making its folder if need be. False with the reason in `error` when it cannot.

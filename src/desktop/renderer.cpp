@@ -219,8 +219,10 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
     if (!slot) {
         const std::string& built = key == "box" ? key : shape;
         slot = UploadMesh(BuildShape(built, aspect));
-        slot->coarseOwned = UploadMesh(BuildShape(built, aspect, true));
+        slot->coarseOwned = UploadMesh(BuildShape(built, aspect, Detail::Coarse));
         slot->coarse = slot->coarseOwned.get();
+        slot->tinyOwned = UploadMesh(BuildShape(built, aspect, Detail::Tiny));
+        slot->tiny = slot->tinyOwned.get();
     }
     return slot.get();
 }
@@ -277,7 +279,8 @@ struct Renderer::Instance {
 void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse) {
     auto meshOf = [&](size_t item) {
         const Mesh* fine = items_[item].mesh;
-        return allCoarse || coarse_[item] ? fine->coarse : fine;
+        const char level = allCoarse ? std::max(coarse_[item], char(1)) : coarse_[item];
+        return level == 2 ? fine->tiny : level == 1 ? fine->coarse : fine;
     };
     // Consecutive items with the same mesh become one instanced draw.
     for (size_t i = 0; i < count;) {
@@ -356,10 +359,14 @@ void Renderer::SetUpView(const Engine& engine, const Camera& camera, int width, 
 
 // Items out of the light's box cast nothing on the shadow map; items out of the camera's view
 // leave no pixel. Each item's distance from the camera orders the lists below.
-void Renderer::Cull(const View& view) {
+void Renderer::Cull(const Camera& camera, const View& view, int height) {
+    const DetailChooser detail(view.cameraPos, camera.fieldOfView, height);
     distance_.resize(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i)
+    coarse_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
         distance_[i] = glm::length(Vec3(items_[i].model[3]) - view.cameraPos);
+        coarse_[i] = char(detail.Level(items_[i].model));
+    }
     casters_.clear();
     opaque_.clear();
     transparent_.clear();
@@ -371,28 +378,29 @@ void Renderer::Cull(const View& view) {
     }
 }
 
-// Opaque: by mesh (one instanced draw each), nearest first within a mesh so that hidden
-// surfaces fail the depth test before they are shaded. Transparent: farthest first, one by one.
-// Shadow casters: by mesh. Meshes are grouped in the order they were made (their vertex array
-// names), not by where they sit in memory, so that the same scene draws the same pixels in
-// every build.
+// Opaque: by mesh and level of detail (one instanced draw each), nearest first within one so
+// that hidden surfaces fail the depth test before they are shaded. Transparent: farthest first,
+// one by one. Shadow casters: the same as opaque, at least at the coarse level. Meshes are
+// grouped in the order they were made (their vertex array names), not by where they sit in
+// memory, so that the same scene draws the same pixels in every build.
 void Renderer::Sort() {
-    auto byMesh = [&](size_t a, size_t b) {
-        if (items_[a].mesh != items_[b].mesh) return items_[a].mesh->vao < items_[b].mesh->vao;
-        return distance_[a] < distance_[b];
+    auto byMesh = [&](char least) {
+        return [this, least](size_t a, size_t b) {
+            if (items_[a].mesh != items_[b].mesh) return items_[a].mesh->vao < items_[b].mesh->vao;
+            const char la = std::max(coarse_[a], least), lb = std::max(coarse_[b], least);
+            if (la != lb) return la < lb;
+            return distance_[a] < distance_[b];
+        };
     };
-    std::sort(casters_.begin(), casters_.end(), byMesh);
-    std::sort(opaque_.begin(), opaque_.end(), byMesh);
+    std::sort(casters_.begin(), casters_.end(), byMesh(1));
+    std::sort(opaque_.begin(), opaque_.end(), byMesh(0));
     std::sort(transparent_.begin(), transparent_.end(),
               [&](size_t a, size_t b) { return distance_[a] > distance_[b]; });
 }
 
 // The instances of the three lists in one buffer, each list's runs pointing into it. The shadow
-// map's texels are coarser than any mesh's facets: casters use the coarse mesh.
-void Renderer::BatchAll(const Camera& camera, const View& view, int height) {
-    const DetailChooser detail(view.cameraPos, camera.fieldOfView, height);
-    coarse_.resize(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) coarse_[i] = detail.Coarse(items_[i].model);
+// map's texels are coarser than any mesh's facets: casters use at least the coarse mesh.
+void Renderer::BatchAll() {
     instances_.clear();
     casterRuns_.clear();
     opaqueRuns_.clear();
@@ -473,9 +481,9 @@ void Renderer::Draw(const Engine& engine, int width, int height, float blend) {
     Collect(engine);
     View view;
     SetUpView(engine, *camera, width, height, view);
-    Cull(view);
+    Cull(*camera, view, height);
     Sort();
-    BatchAll(*camera, view, height);
+    BatchAll();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);

@@ -81,11 +81,11 @@ class Renderer {
     Mat4 DrawnWorld(const MeshRenderer& mesh) const;
     void SetUpView(const Engine& engine, const Camera& camera, int width, int height,
                    View& view) const;
-    void Cull(const View& view);
+    void Cull(const Camera& camera, const View& view, int height);
     void Sort();
-    void BatchAll(const Camera& camera, const View& view, int height);
-    // The `count` items at `order`, consecutive ones of one mesh as one run; the coarse mesh
-    // for items `coarse_` marks (every item when `allCoarse`).
+    void BatchAll();
+    // The `count` items at `order`, consecutive ones of one mesh as one run, each at the level
+    // of detail `coarse_` gives it (at least the coarse one when `allCoarse`).
     void Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse = false);
     void DrawRuns(const std::vector<Run>& runs);
     void ShadowPass(const View& view);
@@ -97,7 +97,7 @@ class Renderer {
     std::vector<std::string> warned_;
     std::vector<Item> items_;
     std::vector<float> distance_;  // per item, from the camera
-    std::vector<char> coarse_;     // per item: drawn with the coarse mesh
+    std::vector<char> coarse_;     // per item: its level of detail, DetailChooser::Level
     std::vector<size_t> casters_, opaque_, transparent_;
     std::vector<Run> casterRuns_, opaqueRuns_, transparentRuns_;
     std::vector<Instance> instances_;

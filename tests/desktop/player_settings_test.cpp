@@ -1,7 +1,6 @@
 #include "desktop/player_settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,7 +126,7 @@ TEST(PlayerSettings, AHugeFileIsNotRead) {
           "{\"muted\": true, \"pad\": \"" + std::string(70000, 'x') + "\"}");
     std::string error;
     EXPECT_FALSE(PlayerSettings::Read(dir.path() / kSettingsFile, error).muted);
-    EXPECT_NE(error.find("over 64 KiB"), std::string::npos) << error;
+    EXPECT_NE(error.find("is larger than 65536 bytes"), std::string::npos) << error;
 }
 
 // A FIFO would hang the launch on its read, a link to a device feed it without end: neither is

@@ -339,6 +339,7 @@ struct PhysicsWorld::Impl {
         current.reserve(256);
         events.reserve(64);
         receivers.reserve(16);
+        subPairs.reserve(64);
     }
 
     ~Impl() {

@@ -9,6 +9,8 @@
 //   }
 //   Registry::Global().Register<Mover>("Mover");
 #include <concepts>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -96,12 +98,55 @@ struct FieldInfo {
         readData;  // Data
 };
 
+// The call of an operation: a member function of the component's class, kept beside the one
+// function that knows that class and the argument's type. A raise calls it once per listener,
+// so it is a plain function pointer, not a std::function (whose own call would come first).
+class OperationCall {
+  public:
+    // `arg` points at the operation's argument (ignored when it takes none).
+    void operator()(Component& c, const void* arg) const { thunk_(fn_, c, arg); }
+    explicit operator bool() const { return thunk_ != nullptr; }
+
+    template <class C>
+    static OperationCall Of(void (C::*fn)()) {
+        OperationCall call;
+        call.Keep(fn);
+        call.thunk_ = [](const unsigned char* kept, Component& c, const void*) {
+            void (C::*f)();
+            std::memcpy(&f, kept, sizeof f);
+            (static_cast<C&>(c).*f)();
+        };
+        return call;
+    }
+    template <class C, class A>
+    static OperationCall Of(void (C::*fn)(A)) {
+        using D = std::decay_t<A>;
+        OperationCall call;
+        call.Keep(fn);
+        call.thunk_ = [](const unsigned char* kept, Component& c, const void* arg) {
+            void (C::*f)(A);
+            std::memcpy(&f, kept, sizeof f);
+            (static_cast<C&>(c).*f)(*static_cast<const D*>(arg));
+        };
+        return call;
+    }
+
+  private:
+    template <class F>
+    void Keep(F fn) {
+        static_assert(sizeof(F) <= sizeof(fn_) && std::is_trivially_copyable_v<F>);
+        std::memcpy(fn_, &fn, sizeof(F));
+    }
+    void (*thunk_)(const unsigned char*, Component&, const void*) = nullptr;
+    alignas(std::max_align_t) unsigned char fn_[2 * sizeof(void*)] = {};
+};
+
 struct OperationInfo {
     std::string name;
     ValueKind arg = ValueKind::None;
     std::type_index argType = typeid(void);
     // `arg` points at a value of type argType (ignored when the operation takes none).
-    std::function<void(Component&, const void* arg)> invoke;
+    OperationCall invoke;
     // Fields of its own component the operation sets off: response lists it invokes, channels
     // it raises. The loader follows them to find bindings that would raise themselves.
     std::vector<std::string> fires;
@@ -218,7 +263,7 @@ class TypeInfo {
     TypeInfo& Operation(const char* name, void (C::*fn)()) {
         OperationInfo op;
         op.name = name;
-        op.invoke = [fn](Component& c, const void*) { (static_cast<C&>(c).*fn)(); };
+        op.invoke = OperationCall::Of(fn);
         d_.operations.push_back(std::move(op));
         return *this;
     }
@@ -229,9 +274,7 @@ class TypeInfo {
         op.name = name;
         op.arg = KindOf<A>();
         op.argType = typeid(D);
-        op.invoke = [fn](Component& c, const void* arg) {
-            (static_cast<C&>(c).*fn)(*static_cast<const D*>(arg));
-        };
+        op.invoke = OperationCall::Of(fn);
         d_.operations.push_back(std::move(op));
         return *this;
     }

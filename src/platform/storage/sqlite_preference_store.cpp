@@ -265,7 +265,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& dataDir) : path_(da
 // What a Save asked for and no Flush has written yet is written now: a store closed in order
 // keeps every save (a killed game runs no destructor; it keeps what was flushed).
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    FlushBeforeExit();
+    if (!exitFlushTried_) FlushBeforeExit();
 }
 
 bool SqlitePreferenceStore::persistent() const {
@@ -433,8 +433,14 @@ void SqlitePreferenceStore::Flush() {
 }
 
 void SqlitePreferenceStore::FlushBeforeExit() {
+    exitFlushTried_ = true;
     if (!savePending_ || !persistent()) return;
     Commit(kPatientWaitMs);
+    if (savePending_ && lockedOut_)
+        std::fprintf(stderr,
+                     "gobble: preferences %s are still locked by another program; what this run "
+                     "saved since the lock was taken is lost\n",
+                     path_.c_str());
 }
 
 void SqlitePreferenceStore::Commit(int waitMs) {

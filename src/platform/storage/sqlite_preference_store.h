@@ -99,6 +99,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     bool saveFailureReported_ = false;
     bool lockedOut_ = false;
     bool lockReported_ = false;
+    bool exitFlushTried_ = false;
     std::chrono::steady_clock::time_point retryAt_{};
     std::chrono::milliseconds lockRetryInterval_{1000};
     int salvagedCount_ = 0;
