@@ -18,25 +18,12 @@
 #include "desktop/renderer.h"
 #include "desktop/screenshots.h"
 #include "desktop/sound_system.h"
-#include "platform/analytics/jsonl_analytics.h"
+#include "web/console_analytics.h"
 #include "web/local_storage_store.h"
 #include "web/pause_hint.h"
 
 namespace gobble::web {
 namespace {
-
-// The console: the folder whose analytics.jsonl is the page's standard output, so that each
-// line JsonlAnalytics writes (and flushes) appears in the browser console.
-// JavaScript inside: the C++ layout would break it.
-// clang-format off
-EM_JS(void, MakeConsoleFolder, (const char* dir, const char* file), {
-    var d = UTF8ToString(dir);
-    try { FS.mkdir(d); } catch (e) {}
-    try { FS.symlink("/dev/stdout", d + "/" + UTF8ToString(file)); } catch (e) {}
-});
-// clang-format on
-
-constexpr const char* kConsoleDir = "/console";
 
 // The player's sound choice, kept beside the saves but outside the game's own preferences
 // (whose keys start with "gobble-run/"): "1" muted, anything else not.
@@ -91,8 +78,7 @@ std::unique_ptr<PreferenceStore> WebLaunch::OpenPrefs(const std::filesystem::pat
 
 std::unique_ptr<AnalyticsReporter> WebLaunch::OpenAnalytics(const std::filesystem::path&,
                                                             Clock& clock) {
-    MakeConsoleFolder(kConsoleDir, JsonlAnalytics::kFileName);
-    return std::make_unique<JsonlAnalytics>(kConsoleDir, clock);
+    return std::make_unique<ConsoleAnalytics>(clock);
 }
 
 WebGame::WebGame(app::Options options) : options_(std::move(options)) {

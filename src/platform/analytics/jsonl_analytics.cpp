@@ -61,25 +61,34 @@ JsonlAnalytics::~JsonlAnalytics() {
     if (file_) std::fclose(file_);
 }
 
-void JsonlAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& progression,
-                                      int score) {
+std::string ProgressionLine(int32_t utcSeconds, ProgressionStatus status,
+                            const std::string& progression, int score) {
     nlohmann::ordered_json j;
-    j["time"] = IsoUtc(clock_.NowUtcSeconds());
+    j["time"] = IsoUtc(utcSeconds);
     j["kind"] = "progression";
     j["status"] = ToString(status);
     j["name"] = progression;
     j["score"] = score;
     // Names come from the game; replace invalid UTF-8 rather than fail.
-    WriteLine(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void JsonlAnalytics::DesignEvent(const std::string& name, float value) {
+std::string DesignLine(int32_t utcSeconds, const std::string& name, float value) {
     nlohmann::ordered_json j;
-    j["time"] = IsoUtc(clock_.NowUtcSeconds());
+    j["time"] = IsoUtc(utcSeconds);
     j["kind"] = "design";
     j["name"] = name;
     j["value"] = value;  // a value that is not finite is written as null
-    WriteLine(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void JsonlAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& progression,
+                                      int score) {
+    WriteLine(ProgressionLine(clock_.NowUtcSeconds(), status, progression, score));
+}
+
+void JsonlAnalytics::DesignEvent(const std::string& name, float value) {
+    WriteLine(DesignLine(clock_.NowUtcSeconds(), name, value));
 }
 
 void JsonlAnalytics::WriteLine(const std::string& line) {

@@ -46,4 +46,10 @@ class JsonlAnalytics : public AnalyticsReporter {
 // "YYYY-MM-DDTHH:MM:SSZ" for whole seconds since 1970 UTC.
 std::string IsoUtc(int32_t secondsSince1970);
 
+// The lines above (without the line break), for reporters that write them elsewhere (the
+// browser's console).
+std::string ProgressionLine(int32_t utcSeconds, ProgressionStatus status,
+                            const std::string& progression, int score);
+std::string DesignLine(int32_t utcSeconds, const std::string& name, float value);
+
 }  // namespace gobble
