@@ -15,9 +15,10 @@ EM_JS(int, CoarsePointer, (), {
 }  // namespace
 
 std::string PauseLine(bool touch, bool muted) {
+    // Short enough for the menu's panel (about 42 letters).
     if (touch)
-        return std::string("Tap RESUME to play on    Sound ") + (muted ? "off" : "on") +
-               ": the speaker, top left";
+        return std::string("Tap RESUME to play on   Sound ") + (muted ? "off" : "on") +
+               ": top left";
     return std::string("Click RESUME or press Esc    M: sound ") + (muted ? "off" : "on");
 }
 
