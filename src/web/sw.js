@@ -1,7 +1,7 @@
 // The page's service worker: it keeps one build of the game, so that the next visit starts
 // without the network, and swaps it whole for a newer one.
 //
-// tools/web-build writes the build's version (a hash of its files) and the list of its files
+// tools/web/build writes the build's version (a hash of its files) and the list of its files
 // in below. The page asks for the game's files with that version in the address
 // (gobble.wasm?v=VERSION), so a copy kept for one version can never answer for another: a
 // page is always its own build's files, all from the cache or all from the network.

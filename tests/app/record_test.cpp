@@ -150,7 +150,7 @@ TEST_F(RecordTest, TraceHasOneLinePerFrameAgreeingWithTheSummary) {
 
     // The timeline: a header, then the frames in which food was collected, each with its pop.
     RunResult table = RunGobble("'" + trace.string() + "'", true, "", GOBBLE_SOURCE_DIR,
-                                std::string(GOBBLE_SOURCE_DIR) + "/tools/trace-timeline");
+                                std::string(GOBBLE_SOURCE_DIR) + "/tools/reports/trace-timeline");
     ASSERT_EQ(table.exitCode, 0) << table.out;
     EXPECT_LT(table.out.find("frame      time  raised\n"), table.out.find('\n') + 1) << table.out;
     EXPECT_NE(table.out.find("\n        90     1.500  ItemCollected(1); pop"), std::string::npos)
@@ -158,10 +158,10 @@ TEST_F(RecordTest, TraceHasOneLinePerFrameAgreeingWithTheSummary) {
     EXPECT_EQ(table.out.find("StackHeight"), std::string::npos) << table.out;
 }
 
-// A short level (tests/fixtures/content/finale: level 1 cut down to 16 food items in a row and
-// the finish at z = 16) run straight through: the finale's raises come in the order and at the
-// times its steps give for a final multiplier of 2, the times counted from the frame in which
-// the finish line was reached.
+// A short level (tests/fixtures/content/finale, cut by tools/content/make-finale-fixture: level 1
+// cut down to 16 food items in a row and the finish at z = 16) run straight through: the finale's
+// raises come in the order and at the times its steps give for a final multiplier of 2, the times
+// counted from the frame in which the finish line was reached.
 TEST_F(RecordTest, TracedFinaleShowsItsRaisesInOrderAndOnTime) {
     const fs::path script = dir / "straight.txt";
     std::ofstream(script) << "1 down 270 300\n2 move 271 300\n";  // one nudge, then held
@@ -218,7 +218,8 @@ TEST_F(RecordTest, TracedFinaleShowsItsRaisesInOrderAndOnTime) {
         "--only OpenEaterMouth --only MultiplierImage --only "
         "ReachedFinalMultiplier '" +
             trace.string() + "'",
-        true, "", GOBBLE_SOURCE_DIR, std::string(GOBBLE_SOURCE_DIR) + "/tools/trace-timeline");
+        true, "", GOBBLE_SOURCE_DIR,
+        std::string(GOBBLE_SOURCE_DIR) + "/tools/reports/trace-timeline");
     EXPECT_NE(table.out.find("  OpenEaterMouth(2); MultiplierImage(1); ReachedFinalMultiplier(); "
                              "MultiplierImage(2); pop;"),
               std::string::npos)

@@ -89,7 +89,7 @@ TEST_F(ReportTest, LossesAtTheFixturesOneHazardAreCountedWhereItStands) {
     EXPECT_NE(page.find("level_01.png"), std::string::npos);
     ASSERT_TRUE(fs::exists(dir / "out" / "level_01.png"));
     // The picture decodes and is no blank frame.
-    EXPECT_EQ(std::system(("'" + std::string(GOBBLE_SOURCE_DIR) + "/tools/check_png' '" +
+    EXPECT_EQ(std::system(("'" + std::string(GOBBLE_SOURCE_DIR) + "/tools/checks/png' '" +
                            (dir / "out" / "level_01.png").string() + "' >/dev/null")
                               .c_str()),
               0);

@@ -1,6 +1,6 @@
 // Plays the first level of the shipped content in a real window, with a small pile on the
-// runner's head from the start. Needs a display (tools/smoke provides one under Xvfb); without
-// one the test is skipped.
+// runner's head from the start. Needs a display (tools/checks/smoke provides one under Xvfb);
+// without one the test is skipped.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

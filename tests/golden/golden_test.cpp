@@ -4,8 +4,8 @@
 // here.
 //
 // When content or game rules change on purpose, the stored lines change with them: rebuild and
-// run `tools/golden --update` (which rewrites tests/golden/summaries.txt from the built binary;
-// `tools/golden` alone shows the difference), then commit the table with the change.
+// run `tools/checks/golden --update` (which rewrites tests/golden/summaries.txt from the built
+// binary; `tools/checks/golden` alone shows the difference), then commit the table with the change.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +62,7 @@ TEST(GoldenSummaries, EveryShippedLevelAndInputEndsAsStored) {
         fs::create_directories(dir);
         EXPECT_EQ(LastLineOf(cases[i].args, dir), cases[i].summary)
             << "gobble simulate " << cases[i].args
-            << "\n(tools/golden --update rewrites the table after a deliberate change)";
+            << "\n(tools/checks/golden --update rewrites the table after a deliberate change)";
     }
     fs::remove_all(root);
 }

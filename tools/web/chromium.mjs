@@ -1,5 +1,5 @@
 // Drives the browser build in headless Chromium over the DevTools protocol (through
-// --remote-debugging-pipe, so no npm package is needed). Used by tools/web-smoke.
+// --remote-debugging-pipe, so no npm package is needed). Used by tools/web/smoke.
 //
 //   node tools/web/chromium.mjs smoke DIR      the page loads level 1, a touch drag steers,
 //                                              saves survive a reload, the web app works
@@ -12,7 +12,7 @@
 //   node tools/web/chromium.mjs load           sizes over the wire and the first frame's time,
 //                                              on localhost and on a slow network
 //
-// The page is served from build/web by tools/web-serve on a free port of 127.0.0.1. Each run
+// The page is served from build/web by tools/web/serve on a free port of 127.0.0.1. Each run
 // has a fresh browser profile, so the game starts as on a first visit.
 import { spawn } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -24,14 +24,14 @@ const WEB = "build/web";
 const WIDTH = 405, HEIGHT = 720;  // CSS pixels: a phone held upright
 
 function fail(message) {
-  console.error(`tools/web-smoke: ${message}`);
+  console.error(`tools/web/smoke: ${message}`);
   process.exitCode = 1;
   throw new Error(message);
 }
 
-// tools/web-serve on a free port (or on `port`, to come back where a page was), serving `dir`.
+// tools/web/serve on a free port (or on `port`, to come back where a page was), serving `dir`.
 function serve(dir = WEB, port = 0) {
-  const proc = spawn("tools/web-serve", ["--port", String(port), "--dir", dir],
+  const proc = spawn("tools/web/serve", ["--port", String(port), "--dir", dir],
                      { stdio: ["ignore", "pipe", "inherit"] });
   const exited = new Promise((resolve) => proc.on("exit", resolve));
   return new Promise((resolve, reject) => {
@@ -42,7 +42,7 @@ function serve(dir = WEB, port = 0) {
       if (m) resolve({ port: Number(m[1]), url: `http://127.0.0.1:${m[1]}/`,
                        close: async () => { proc.kill(); await exited; } });
     });
-    exited.then((code) => reject(new Error(`tools/web-serve ended (${code}) before serving`)));
+    exited.then((code) => reject(new Error(`tools/web/serve ended (${code}) before serving`)));
   });
 }
 
@@ -277,13 +277,13 @@ async function smoke(outDir) {
           fail(`${f} asked with "${accept}": ${r.status}, ${r.headers["content-encoding"]}, ${r.length} bytes of ${raw}`);
         sent.push(r.length);
       }
-      console.log(`tools/web-smoke: ${f} served as brotli ${sent[0]}, gzip ${sent[1]}, plain ${sent[2]} bytes`);
+      console.log(`tools/web/smoke: ${f} served as brotli ${sent[0]}, gzip ${sent[1]}, plain ${sent[2]} bytes`);
     }
 
     await page.goto(url);
     // Fresh storage: the start scene hands over to level 1 (scene 1).
     let s = await page.waitFor("level 1 running", (s) => s.scene === 1 && s.frames > 90, 90);
-    console.log(`tools/web-smoke: level 1 is running: ${JSON.stringify(s)}`);
+    console.log(`tools/web/smoke: level 1 is running: ${JSON.stringify(s)}`);
     if (!page.console.some((l) => l.includes('"kind":"design"') && l.includes("GameLaunched")))
       fail(`no GameLaunched analytics line on the console:\n  ${page.console.join("\n  ")}`);
     await page.screenshot(join(outDir, "level1.png"));
@@ -297,7 +297,7 @@ async function smoke(outDir) {
       fail(`the loading bar counted ${load.download.loaded} of ${load.download.total} bytes, the build is ${total}`);
     if (load.wire.length !== 3 || load.wire.some((e) => !(e.encoded > 0 && e.encoded < e.decoded)))
       fail(`the game's files did not come compressed: ${JSON.stringify(load.wire)}`);
-    console.log(`tools/web-smoke: downloaded ${JSON.stringify(load.wire)}; the bar counted ${total} bytes`);
+    console.log(`tools/web/smoke: downloaded ${JSON.stringify(load.wire)}; the bar counted ${total} bytes`);
 
     // A finger drags right, then left: the runner follows each way.
     const cx = WIDTH / 2, cy = HEIGHT * 0.75;
@@ -306,7 +306,7 @@ async function smoke(outDir) {
     const right = (await page.status()).runner.x;
     await page.drag(cx, cy, -30, 20);
     const left = (await page.status()).runner.x;
-    console.log(`tools/web-smoke: runner at z ${(await page.status()).runner.z.toFixed(1)}, x ${x0.toFixed(2)} -> ${right.toFixed(2)} (drag right) -> ${left.toFixed(2)} (drag left)`);
+    console.log(`tools/web/smoke: runner at z ${(await page.status()).runner.z.toFixed(1)}, x ${x0.toFixed(2)} -> ${right.toFixed(2)} (drag right) -> ${left.toFixed(2)} (drag left)`);
     if (!(Math.abs(right - x0) > 0.3 && Math.abs(left - right) > 0.3 && Math.sign(right - x0) !== Math.sign(left - right)))
       fail("the touch drags did not steer the runner both ways");
     await page.screenshot(join(outDir, "steered.png"));
@@ -316,7 +316,7 @@ async function smoke(outDir) {
     const pulses = await page.eval("window.gobbleVibrations || []");
     if (!pulses.length || pulses.some((p) => p !== 15))
       fail(`navigator.vibrate was asked ${JSON.stringify(pulses)} (${s.haptics} pulses counted)`);
-    console.log(`tools/web-smoke: ${pulses.length} pops called navigator.vibrate(15)`);
+    console.log(`tools/web/smoke: ${pulses.length} pops called navigator.vibrate(15)`);
 
     // Sound: the browser lets the audio context play after those touches; the game says so on
     // the console. M mutes, and the choice is kept in localStorage.
@@ -329,7 +329,7 @@ async function smoke(outDir) {
     s = await page.waitFor("muted by the M key", (s) => s.sound.muted, 10);
     if ((await page.eval('localStorage.getItem("gobble-run-player/muted")')) !== "1")
       fail("the M key's choice was not kept in localStorage");
-    console.log(`tools/web-smoke: ${started}; M muted it: ${JSON.stringify(s.sound)}`);
+    console.log(`tools/web/smoke: ${started}; M muted it: ${JSON.stringify(s.sound)}`);
 
     // Hidden tab: the game pauses behind the pause menu, which stays up when the tab is shown
     // again; a tap on RESUME lets it go on.
@@ -366,7 +366,7 @@ async function smoke(outDir) {
     })`);
     if (!kept.controlled || JSON.stringify(kept.caches) !== JSON.stringify([`gobble-run-${version}`]) || kept.files < 8)
       fail(`the service worker: ${JSON.stringify(kept)}`);
-    console.log(`tools/web-smoke: installable (${manifest.url.replace(/.*\//, "")}); the service worker keeps ${kept.files} files in ${kept.caches}`);
+    console.log(`tools/web/smoke: installable (${manifest.url.replace(/.*\//, "")}); the service worker keeps ${kept.files} files in ${kept.caches}`);
 
     // Saves live in the page's local storage: after a reload the first launch is not reported
     // again, and the stored level and score are the ones before.
@@ -388,7 +388,7 @@ async function smoke(outDir) {
     if (!s.sound.muted) fail("after a reload the sound was on again though M had muted it");
     if (s.haptics !== 0 || (await page.eval("(window.gobbleVibrations || []).length")) !== 0)
       fail("muted, the game still vibrated");
-    console.log(`tools/web-smoke: after a reload: ${JSON.stringify(s)}`);
+    console.log(`tools/web/smoke: after a reload: ${JSON.stringify(s)}`);
 
     // A stored level is where the next visit starts: with level 2 stored (as finishing level 1
     // stores it), a reload opens level 2.
@@ -398,8 +398,8 @@ async function smoke(outDir) {
     s = await page.waitFor("level 2 after storing it", (s) => s.frames > 30, 90);
     if (s.scene !== 2 || s.level !== 2)
       fail(`with level 2 stored the page opened scene ${s.scene}, level ${s.level}`);
-    console.log(`tools/web-smoke: with level 2 stored: ${JSON.stringify(s)}`);
-    console.log(`tools/web-smoke: console after the reload:\n  ${page.console.join("\n  ")}`);
+    console.log(`tools/web/smoke: with level 2 stored: ${JSON.stringify(s)}`);
+    console.log(`tools/web/smoke: console after the reload:\n  ${page.console.join("\n  ")}`);
 
     // A browser without Web Audio: the game plays silently and says so once.
     const noAudio = await page.send("Page.addScriptToEvaluateOnNewDocument",
@@ -410,7 +410,7 @@ async function smoke(outDir) {
     const silent = page.console.find((l) => l.startsWith("sound: no audio output"));
     if (s.sound.device || !silent || page.console.some((l) => l.startsWith("exception:")))
       fail(`without Web Audio: ${JSON.stringify(s)}; console:\n  ${page.console.join("\n  ")}`);
-    console.log(`tools/web-smoke: without Web Audio: ${silent}; ${s.frames} frames`);
+    console.log(`tools/web/smoke: without Web Audio: ${silent}; ${s.frames} frames`);
     await page.send("Page.removeScriptToEvaluateOnNewDocument", noAudio);
 
     // A browser without WebGL 2: a plain message that says what to try, and no download.
@@ -428,7 +428,7 @@ async function smoke(outDir) {
         /EGL|could not start/i.test(shown.text) || shown.fetched.some((f) => /gobble\./.test(f)))
       fail(`without WebGL 2 the page showed ${JSON.stringify(shown)}`);
     await page.screenshot(join(outDir, "no-webgl2.png"));
-    console.log(`tools/web-smoke: without WebGL 2: "${shown.text.split("\n")[0]}"`);
+    console.log(`tools/web/smoke: without WebGL 2: "${shown.text.split("\n")[0]}"`);
     await page.send("Page.removeScriptToEvaluateOnNewDocument", noGL);
 
     // The network off: the service worker's copy of the page and of the game reaches the game's
@@ -439,7 +439,7 @@ async function smoke(outDir) {
     await page.reload();
     s = await page.waitFor("the first frame with the network off", (s) => s.frames > 0, 90);
     if ((await page.eval("GOBBLE_BUILD.version")) !== version) fail("offline, another build came up");
-    console.log(`tools/web-smoke: with the network off the game runs: ${JSON.stringify(s)}`);
+    console.log(`tools/web/smoke: with the network off the game runs: ${JSON.stringify(s)}`);
 
     // A new build on the server replaces the kept one whole: the next visit is the new build
     // (page and program of one version), and the old build's copies are gone.
@@ -466,7 +466,7 @@ async function smoke(outDir) {
       if (swapped.page !== newVersion || swapped.program.some((v) => v !== newVersion) ||
           JSON.stringify(swapped.caches) !== JSON.stringify([`gobble-run-${newVersion}`]))
         fail(`after a new build: ${JSON.stringify(swapped)}`);
-      console.log(`tools/web-smoke: a new build replaced the kept one: ${JSON.stringify(swapped)}`);
+      console.log(`tools/web/smoke: a new build replaced the kept one: ${JSON.stringify(swapped)}`);
     } finally {
       rmSync(next, { recursive: true, force: true });
     }
@@ -502,7 +502,7 @@ async function phone(outDir) {
       fail(`the game is under the notch: ${JSON.stringify(at)}`);
     if (at.hint !== "none") fail("the turn-your-phone hint shows on a phone held upright");
     await page.screenshot(join(outDir, "phone.png"));
-    console.log(`tools/web-smoke: a phone at density 3: ${JSON.stringify(at)}${notch ? "" : " (no safe-area emulation)"}`);
+    console.log(`tools/web/smoke: a phone at density 3: ${JSON.stringify(at)}${notch ? "" : " (no safe-area emulation)"}`);
 
     // A second finger takes over when the first lifts: moving it then still steers.
     const y = 600, x1 = 150, x2 = 250;
@@ -521,7 +521,7 @@ async function phone(outDir) {
     const xb = (await page.status()).runner.x;
     await page.fingers("touchEnd", [{ x: x2 + 30, y, id: 2 }]);
     if (!(xb - xa > 0.3)) fail(`the second finger did not steer after the first lifted (x ${xa} -> ${xb})`);
-    console.log(`tools/web-smoke: the second finger steered on: x ${xa.toFixed(2)} -> ${xb.toFixed(2)}`);
+    console.log(`tools/web/smoke: the second finger steered on: x ${xa.toFixed(2)} -> ${xb.toFixed(2)}`);
 
     // Sideways (the notch now on the left): a drag on the bar left of the game steers (back
     // toward the middle); the hint shows.
@@ -535,7 +535,7 @@ async function phone(outDir) {
     const x3 = (await page.status()).runner.x;
     if (!(x0 - x3 > 0.3)) fail(`a drag beside the game did not steer (x ${x0} -> ${x3})`);
     await page.screenshot(join(outDir, "phone-sideways.png"));
-    console.log(`tools/web-smoke: sideways ${JSON.stringify(at)}; a drag on the bar steered x ${x0.toFixed(2)} -> ${x3.toFixed(2)}`);
+    console.log(`tools/web/smoke: sideways ${JSON.stringify(at)}; a drag on the bar steered x ${x0.toFixed(2)} -> ${x3.toFixed(2)}`);
 
     // The cap follows the address.
     await page.setScreen(390, 844, 3);
@@ -646,7 +646,7 @@ async function autoplay(outDir) {
     const s = await page.waitFor("level 2 after the autoplay won level 1",
                                  (st) => st && st.scene === 2 && st.level === 2, 600);
     if (outDir) await page.screenshot(join(outDir, "level2.png"));
-    console.log(`tools/web-smoke: the autoplay is on level 2 after ${s.frames} frames ` +
+    console.log(`tools/web/smoke: the autoplay is on level 2 after ${s.frames} frames ` +
                 `(${((Date.now() - started) / 1000).toFixed(0)} s)`);
   } finally {
     await browser.close();
@@ -690,7 +690,7 @@ async function densities(outDir) {
         // Coasting to a stop with no finger down.
         s = await page.waitFor("the runner coasting to a stop", (st) => st.steps > start + steps + 150, 30);
         if (outDir) await page.screenshot(join(outDir, `density${density}.png`));
-        console.log(`tools/web-smoke: density ${density}: the canvas ${s.canvas.join("x")} CSS px; ` +
+        console.log(`tools/web/smoke: density ${density}: the canvas ${s.canvas.join("x")} CSS px; ` +
                     `a ${dx} CSS px drag reached the game as ${s.dragged.toFixed(2)} reference px ` +
                     `and took the runner to x ${s.runner.x.toFixed(2)}`);
         if (Math.abs(s.dragged - expected) > 0.005 * expected)
@@ -718,6 +718,6 @@ try {
   else if (command === "load") await loadTimes(Number(args[0] || 3));
   else fail("usage: chromium.mjs smoke DIR | phone DIR | autoplay [DIR] | densities [DIR] | bench FRAMES PILE [WxH DENSITY CAP] | load [RUNS]");
 } catch (e) {
-  if (!process.exitCode) console.error(`tools/web-smoke: ${e.stack || e}`);
+  if (!process.exitCode) console.error(`tools/web/smoke: ${e.stack || e}`);
   process.exitCode = 1;
 }

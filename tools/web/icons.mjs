@@ -1,4 +1,4 @@
-// Scales the two square renders tools/make-web-icons makes into the web app's icons (node, no
+// Scales the two square renders tools/web/make-icons makes into the web app's icons (node, no
 // npm package: PNG read and written with node's zlib):
 //   icon-512.png, icon-192.png      the eater filling the picture (the manifest's "any" icons)
 //   maskable-512.png                the eater inside the middle 60 % (phones cut a circle or a

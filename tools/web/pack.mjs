@@ -1,8 +1,8 @@
-// Finishes build/web/ after tools/web-build copied the program into it (node, no npm package):
+// Finishes build/web/ after tools/web/build copied the program into it (node, no npm package):
 //  - the build's version: a hash of every file the page loads, written into index.html (with
 //    the files' sizes, for the loading bar) and into sw.js (the service worker's cache name and
 //    the list of files it keeps);
-//  - the brotli (.br) and gzip (.gz) copies of the big files, which tools/web-serve (or any
+//  - the brotli (.br) and gzip (.gz) copies of the big files, which tools/web/serve (or any
 //    static host set up as docs/web.md says) sends to browsers that take them.
 //
 //   node tools/web/pack.mjs SRC_DIR OUT_DIR      (src/web and build/web)
@@ -72,6 +72,6 @@ for (const f of COMPRESSED) {
 }
 const mb = (n) => (n / 1e6).toFixed(2);
 const sum = (i) => rows.reduce((s, r) => s + r[i], 0);
-console.log(`tools/web-build: version ${version}; sizes in MB (as built, gzip, brotli):`);
+console.log(`tools/web/build: version ${version}; sizes in MB (as built, gzip, brotli):`);
 for (const r of rows) console.log(`  ${r[0].padEnd(22)} ${mb(r[1]).padStart(6)} ${mb(r[2]).padStart(6)} ${mb(r[3]).padStart(6)}`);
 console.log(`  ${"all".padEnd(22)} ${mb(sum(1)).padStart(6)} ${mb(sum(2)).padStart(6)} ${mb(sum(3)).padStart(6)}`);

@@ -1,5 +1,5 @@
 # emcc (Emscripten gcc/clang-like replacement + linker emulating GNU ld) 3.1.6 ()
-# SDL2's configure check results for the browser build (written by tools/web-deps).
+# SDL2's configure check results for the browser build (written by tools/web/deps).
 set(HAVE_ABS "1" CACHE INTERNAL "")
 set(HAVE_ACOS "1" CACHE INTERNAL "")
 set(HAVE_ACOSF "1" CACHE INTERNAL "")
