@@ -16,6 +16,8 @@
 
 namespace gobble::desktop {
 
+#ifdef GOBBLE_HAS_INOTIFY
+
 namespace {
 
 // A file whose change counts: a .json file that is no editor's swap, backup or hidden file.
@@ -25,8 +27,6 @@ bool Counts(const std::string& name) {
 }
 
 }  // namespace
-
-#ifdef GOBBLE_HAS_INOTIFY
 
 ContentWatch::ContentWatch(const std::filesystem::path& root, Reload reload)
     : root_(root), reload_(std::move(reload)) {

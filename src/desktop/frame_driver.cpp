@@ -158,7 +158,8 @@ void FrameDriver::HandleEvent(const SDL_Event& e) {
 void FrameDriver::Step() {
     if (options_.autoplay)
         if (UiButton* b = autoplay_.PressButton(gameTime())) Pressed(*b);
-    renderer_.KeepPoses(engine_);
+    // One step per drawn frame draws each step as it is: nothing to blend from.
+    if (!unattended()) renderer_.KeepPoses(engine_);
     const int loads = engine_.sceneLoadCount();
     engine_.Step(float(FixedStep::kStep));
     // A scene loaded at the end of this step has not had a step of its own: its objects have
