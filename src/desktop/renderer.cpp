@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "desktop/culling.h"
 #include "desktop/gl.h"
@@ -53,13 +54,47 @@ Mat4 CameraProjection(const Camera& camera, float aspect) {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iModel;   // per instance, locations 2 to 5
+// Where a vertex shader finds its instance (see InstanceFeed): attributes 2 to 10 of an
+// instanced draw, or the block of the draw's instances (std140, 128 bytes each), picked by the
+// copy of the mesh the vertex belongs to (attribute 2).
+const char* kInstanceInput = R"(
+#ifdef INSTANCES_IN_BLOCK
+struct Instance {
+    mat4 model;
+    vec4 normal0, normal1, normal2;  // the normal matrix's columns; normal0.w 1: receives shadows
+    vec4 color;
+};
+layout(std140) uniform Instances { Instance instances[128]; };
+layout(location = 2) in float aCopy;
+mat4 InstanceModel() { return instances[int(aCopy)].model; }
+mat3 InstanceNormal() {
+    int i = int(aCopy);
+    return mat3(instances[i].normal0.xyz, instances[i].normal1.xyz, instances[i].normal2.xyz);
+}
+vec4 InstanceColor() { return instances[int(aCopy)].color; }
+bool InstanceReceives() { return instances[int(aCopy)].normal0.w > 0.5; }
+#else
+layout(location = 2) in mat4 iModel;   // locations 2 to 5
 layout(location = 6) in mat3 iNormal;  // 6 to 8
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iReceive;
+mat4 InstanceModel() { return iModel; }
+mat3 InstanceNormal() { return iNormal; }
+vec4 InstanceColor() { return iColor; }
+bool InstanceReceives() { return iReceive > 0.5; }
+#endif
+)";
+
+// A vertex shader's source: the version line, the instance input, then `body`.
+std::string WithInstances(const char* body) {
+    std::string s = "#version 330 core\n";
+    if (kInstanceFeed == InstanceFeed::Copies) s += "#define INSTANCES_IN_BLOCK\n";
+    return s + kInstanceInput + body;
+}
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
@@ -68,12 +103,12 @@ out vec4 vLight;
 flat out vec4 vColor;
 flat out int vReceive;
 void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
+    vec4 w = InstanceModel() * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = iNormal * aNormal;
+    vNormal = InstanceNormal() * aNormal;
     vLight = uLightViewProj * w;
-    vColor = iColor;
-    vReceive = iReceive > 0.5 ? 1 : 0;
+    vColor = InstanceColor();
+    vReceive = InstanceReceives() ? 1 : 0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -125,11 +160,10 @@ void main() {
 }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
+const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in mat4 iModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * InstanceModel() * vec4(aPos, 1.0); }
 )";
 
 const char* kShadowFragment = R"(#version 330 core
@@ -137,6 +171,14 @@ void main() {}
 )";
 
 }  // namespace
+
+// One instance as the lit and shadow shaders read it: from their uniform block (std140) or
+// from attributes 2 to 10 (the same bytes).
+struct Renderer::Instance {
+    float model[16];
+    float normal[12];  // the normal matrix's columns, each padded to four; normal[3]: receives
+    float color[4];
+};
 
 Renderer::Renderer() : morphs_(std::make_unique<MorphMeshes>()) {}
 
@@ -147,14 +189,36 @@ Renderer::~Renderer() {
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+}
+
+// The shaders read their instances from one binding point; a draw's instances start at a
+// multiple of the uniform buffer's offset alignment.
+bool Renderer::BindInstanceBlock(std::string& error) {
+    for (unsigned program : {litProgram_, shadowProgram_})
+        glUniformBlockBinding(program, glGetUniformBlockIndex(program, "Instances"),
+                              kInstanceBinding);
+    GLint align = 1;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    align = std::max(align, 1);
+    alignInstances_ = (size_t(align) + sizeof(Instance) - 1) / sizeof(Instance);
+    if (alignInstances_ * sizeof(Instance) % size_t(align) != 0 ||
+        alignInstances_ > size_t(kInstancesPerDraw)) {
+        error = "the uniform buffer offset alignment (" + std::to_string(align) +
+                " bytes) does not fit the instance layout";
+        return false;
+    }
+    return true;
 }
 
 bool Renderer::Init(std::string& error) {
-    litProgram_ = LinkProgram(kLitVertex, kLitFragment, error);
+    static_assert(sizeof(Instance) == 128 && kInstancesPerDraw * 128 == kInstanceBlockBytes,
+                  "the instance layout of the shaders' uniform block");
+    litProgram_ = LinkProgram(WithInstances(kLitVertex).c_str(), kLitFragment, error);
     if (!litProgram_) return false;
-    shadowProgram_ = LinkProgram(kShadowVertex, kShadowFragment, error);
+    shadowProgram_ = LinkProgram(WithInstances(kShadowVertex).c_str(), kShadowFragment, error);
     if (!shadowProgram_) return false;
+    if (kInstanceFeed == InstanceFeed::Copies && !BindInstanceBlock(error)) return false;
 
     auto loc = [&](const char* name) { return glGetUniformLocation(litProgram_, name); };
     lit_.viewProj = loc("uViewProj");
@@ -172,7 +236,7 @@ bool Renderer::Init(std::string& error) {
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &instanceBuffer_);
     // GL_UNSIGNED_INT: the one type OpenGL ES (WebGL) takes for a 24-bit depth texture.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -218,10 +282,11 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
     auto& slot = meshes_[key];
     if (!slot) {
         const std::string& built = key == "box" ? key : shape;
-        slot = UploadMesh(BuildShape(built, aspect));
-        slot->coarseOwned = UploadMesh(BuildShape(built, aspect, Detail::Coarse));
+        const int step = int(alignInstances_);
+        slot = UploadMesh(BuildShape(built, aspect), false, step);
+        slot->coarseOwned = UploadMesh(BuildShape(built, aspect, Detail::Coarse), false, step);
         slot->coarse = slot->coarseOwned.get();
-        slot->tinyOwned = UploadMesh(BuildShape(built, aspect, Detail::Tiny));
+        slot->tinyOwned = UploadMesh(BuildShape(built, aspect, Detail::Tiny), false, step);
         slot->tiny = slot->tinyOwned.get();
     }
     return slot.get();
@@ -268,13 +333,10 @@ void Renderer::CollectParts(const Mat4& base, const MeshRenderer& mesh) {
     }
 }
 
-// One instance as the lit and shadow shaders read it (attributes 2 to 10).
-struct Renderer::Instance {
-    float model[16];
-    float normal[9];
-    float color[4];
-    float receive;
-};
+size_t Renderer::DrawStride(const Mesh& mesh) const {
+    const size_t copies = size_t(mesh.copies);
+    return (copies + alignInstances_ - 1) / alignInstances_ * alignInstances_;
+}
 
 void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse) {
     auto meshOf = [&](size_t item) {
@@ -282,23 +344,32 @@ void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, 
         const char level = allCoarse ? std::max(coarse_[item], char(1)) : coarse_[item];
         return level == 2 ? fine->tiny : level == 1 ? fine->coarse : fine;
     };
-    // Consecutive items with the same mesh become one instanced draw.
+    // Each draw's instances start where the uniform buffer may be bound from.
+    auto align = [this] {
+        while (instances_.size() % alignInstances_ != 0) instances_.push_back(Instance{});
+    };
+    // Consecutive items with the same mesh become one run: one instanced draw, or as many
+    // copies at a time as the mesh holds.
     for (size_t i = 0; i < count;) {
         const Mesh* mesh = meshOf(order[i]);
+        align();
         Run run{mesh, instances_.size(), 0};
         for (; i < count && meshOf(order[i]) == mesh; ++i) {
+            if (run.count > 0 && run.count % size_t(mesh->copies) == 0) align();
             const Item& it = items_[order[i]];
             Instance inst{};
             const float* m = glm::value_ptr(it.model);
             std::copy(m, m + 16, inst.model);
             glm::mat3 normal = glm::inverseTranspose(glm::mat3(it.model));
-            const float* n = glm::value_ptr(normal);
-            std::copy(n, n + 9, inst.normal);
+            for (int c = 0; c < 3; ++c) {
+                const float* n = glm::value_ptr(normal[c]);
+                std::copy(n, n + 3, inst.normal + 4 * c);
+            }
+            inst.normal[3] = it.receiveShadows ? 1.0f : 0.0f;
             inst.color[0] = it.color.r;
             inst.color[1] = it.color.g;
             inst.color[2] = it.color.b;
             inst.color[3] = it.color.a;
-            inst.receive = it.receiveShadows ? 1.0f : 0.0f;
             instances_.push_back(inst);
             ++run.count;
         }
@@ -307,25 +378,40 @@ void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, 
 }
 
 void Renderer::DrawRuns(const std::vector<Run>& runs) {
-    const GLsizei stride = sizeof(Instance);
     for (const Run& r : runs) {
         glBindVertexArray(r.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        // GL 3.3 has no base instance: point the instance attributes at the run instead.
-        const char* base = reinterpret_cast<const char*>(r.first * sizeof(Instance));
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  base + offsetof(Instance, model) + c * 4 * sizeof(float));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  base + offsetof(Instance, normal) + c * 3 * sizeof(float));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, color));
-        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(Instance, receive));
-        glDrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(r.count));
-        ++drawCalls_;
+        if (kInstanceFeed == InstanceFeed::Attributes) {
+            DrawInstanced(r);
+            continue;
+        }
+        const size_t copies = size_t(r.mesh->copies), stride = DrawStride(*r.mesh);
+        for (size_t done = 0, at = r.first; done < r.count; done += copies, at += stride) {
+            const size_t n = std::min(copies, r.count - done);
+            glBindBufferRange(GL_UNIFORM_BUFFER, kInstanceBinding, instanceBuffer_,
+                              GLintptr(at * sizeof(Instance)), kInstanceBlockBytes);
+            glDrawElements(GL_TRIANGLES, r.mesh->count * GLsizei(n), GL_UNSIGNED_INT, nullptr);
+            ++drawCalls_;
+        }
     }
+}
+
+void Renderer::DrawInstanced(const Run& r) {
+    const GLsizei stride = sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // GL 3.3 has no base instance: point the instance attributes at the run instead.
+    const char* base = reinterpret_cast<const char*>(r.first * sizeof(Instance));
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              base + offsetof(Instance, model) + c * 4 * sizeof(float));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              base + offsetof(Instance, normal) + c * 4 * sizeof(float));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, color));
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(Instance, normal) + 3 * sizeof(float));
+    glDrawElementsInstanced(GL_TRIANGLES, r.mesh->count, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(r.count));
+    ++drawCalls_;
 }
 
 // The light is the first active DirectionalLight, else a warm sun from above and behind; the
@@ -409,13 +495,17 @@ void Renderer::BatchAll() {
     Batch(opaque_.data(), opaque_.size(), opaqueRuns_);
     for (size_t i = 0; i < transparent_.size(); ++i) Batch(&transparent_[i], 1, transparentRuns_);
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLenum target =
+        kInstanceFeed == InstanceFeed::Copies ? GL_UNIFORM_BUFFER : GL_ARRAY_BUFFER;
+    glBindBuffer(target, instanceBuffer_);
     // The store keeps its size while the frames fit in it; each frame orphans it, so the driver
-    // need not wait for last frame's draws.
+    // need not wait for last frame's draws. A whole block is bound from each draw's start, so
+    // the store reaches a block past the last instance.
     const size_t bytes = instances_.size() * sizeof(Instance);
-    if (bytes > instanceBytes_) instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceBytes_), nullptr, GL_STREAM_DRAW);
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+    const size_t need = bytes + kInstanceBlockBytes;
+    if (need > instanceBytes_) instanceBytes_ = std::max(need, instanceBytes_ * 2);
+    glBufferData(target, GLsizeiptr(instanceBytes_), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(target, 0, GLsizeiptr(bytes), instances_.data());
 }
 
 void Renderer::ShadowPass(const View& view) {

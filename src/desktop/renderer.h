@@ -1,8 +1,9 @@
 #pragma once
 // The 3D pass: one lit shader (directional light, hemisphere ambient, a shadow map for the
 // meshes that cast shadows, distance fog), procedural meshes built once per shape and drawn
-// instanced, skinned meshes blended from their morph targets (morph_meshes.h). It reads the scene
-// and never writes it. Needs a current OpenGL 3.3 core context.
+// many at a time (InstanceFeed, gpu_mesh.h), skinned meshes blended from their morph targets
+// (morph_meshes.h). It reads the scene and never writes it. Needs a current OpenGL 3.3 core
+// context.
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +48,9 @@ class Renderer {
     void Draw(const Engine& engine, int width, int height, float blend = 1);
     // Keeps the drawn poses before a game step, for the blend above.
     void KeepPoses(const Engine& engine) const { KeepDrawnPoses(engine); }
-    // Draw calls of the last frame (shadow pass included): one per mesh shape in use.
+    // Draw calls of the last frame (shadow pass included): one per mesh in use (and level of
+    // detail); where meshes are drawn as copies, one more for every `copies` instances past the
+    // first.
     int drawCalls() const { return drawCalls_; }
 
   private:
@@ -60,7 +63,7 @@ class Renderer {
         bool receiveShadows;
     };
     struct Instance;
-    struct Run {  // one instanced draw: `count` instances of `mesh` from `first`
+    struct Run {  // `count` instances of `mesh` from `first`
         const Mesh* mesh;
         size_t first, count;
     };
@@ -88,6 +91,11 @@ class Renderer {
     // of detail `coarse_` gives it (at least the coarse one when `allCoarse`).
     void Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse = false);
     void DrawRuns(const std::vector<Run>& runs);
+    void DrawInstanced(const Run& run);          // InstanceFeed::Attributes
+    bool BindInstanceBlock(std::string& error);  // InstanceFeed::Copies
+    // Instances from one draw's start to the next in a run: the mesh's copies, rounded up to
+    // the uniform buffer's offset alignment.
+    size_t DrawStride(const Mesh& mesh) const;
     void ShadowPass(const View& view);
     void LitPass(const Camera& camera, const View& view, int width, int height);
     void TransparentPass();
@@ -101,8 +109,11 @@ class Renderer {
     std::vector<size_t> casters_, opaque_, transparent_;
     std::vector<Run> casterRuns_, opaqueRuns_, transparentRuns_;
     std::vector<Instance> instances_;
-    unsigned instanceVbo_ = 0;
-    size_t instanceBytes_ = 0;  // the instance buffer's store
+    static constexpr int kInstanceBlockBytes = 16384;  // the shaders' uniform block
+    static constexpr unsigned kInstanceBinding = 0;    // its binding point
+    unsigned instanceBuffer_ = 0;                      // the frame's instances
+    size_t instanceBytes_ = 0;                         // its store
+    size_t alignInstances_ = 1;  // the uniform buffer's offset alignment, in instances
     unsigned litProgram_ = 0, shadowProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
