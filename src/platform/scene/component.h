@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/block_pools.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/ref.h"
 #include "platform/time/sequence.h"
@@ -14,8 +15,9 @@ class Engine;
 class Collider;
 
 // A behaviour attached to a scene object. Every hook is optional. Only components that
-// override Update are visited each frame.
-class Component {
+// override Update are visited each frame. Made from the block pools, so that the components of
+// one type lie in the order they were added, the order the frame visits them in.
+class Component : public PooledAllocation {
   public:
     Component() = default;
     Component(const Component&) = delete;

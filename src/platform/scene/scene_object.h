@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/block_pools.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/transform.h"
 
@@ -14,8 +15,8 @@ class Component;
 class Engine;
 
 // A node of the scene: name, tag, layer, active flag, a transform and components.
-// Created and destroyed through the Engine.
-class SceneObject {
+// Created and destroyed through the Engine, from the block pools (objects in creation order).
+class SceneObject : public PooledAllocation {
   public:
     SceneObject(Engine& engine, std::string name);
     SceneObject(const SceneObject&) = delete;
