@@ -2,7 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 
 namespace gobble {
 namespace {
@@ -21,6 +26,29 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kChunk = 64 * 1024;
+// Chunks are cut from regions of one huge page where the system has them: thousands of
+// objects walked every frame then take a few entries of the address translation cache
+// instead of one per 4 KiB page (which a scene of thousands of items runs out of).
+constexpr std::size_t kRegion = 2 * 1024 * 1024;
+
+// A region of kRegion bytes on a kRegion boundary, backed by a huge page when it can be.
+unsigned char* NewRegion() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
+    void* map =
+        mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map != MAP_FAILED) {
+        auto* raw = static_cast<unsigned char*>(map);
+        const auto start = (reinterpret_cast<std::uintptr_t>(raw) + kRegion - 1) & ~(kRegion - 1);
+        auto* region = reinterpret_cast<unsigned char*>(start);
+        if (region > raw) munmap(raw, std::size_t(region - raw));
+        if (region + kRegion < raw + 2 * kRegion)
+            munmap(region + kRegion, std::size_t(raw + 2 * kRegion - (region + kRegion)));
+        madvise(region, kRegion, MADV_HUGEPAGE);
+        return region;
+    }
+#endif
+    return static_cast<unsigned char*>(::operator new(kRegion, std::align_val_t(64)));
+}
 std::atomic<std::uint64_t> gTaken{0};
 
 class Pools {
@@ -35,8 +63,15 @@ class Pools {
         }
         const std::size_t size = (pool + 1) * kGrain;
         if (p.left < size) {
-            p.next = static_cast<unsigned char*>(::operator new(kChunk, std::align_val_t(kGrain)));
+            // On a cache line, so that blocks whose size is a multiple of one start on one.
+            if (regionLeft_ < kChunk) {
+                region_ = NewRegion();
+                regionLeft_ = kRegion;
+            }
+            p.next = region_;
             p.left = kChunk;
+            region_ += kChunk;
+            regionLeft_ -= kChunk;
         }
         void* b = p.next;
         p.next += size;
@@ -60,7 +95,9 @@ class Pools {
         unsigned char* next = nullptr;
         std::size_t left = 0;
     };
-    std::mutex mutex_;  // tests may run engines on several threads
+    std::mutex mutex_;                 // tests may run engines on several threads
+    unsigned char* region_ = nullptr;  // where the next chunk is cut
+    std::size_t regionLeft_ = 0;
     std::array<Pool, kLargestPooledBlock / kGrain> pools_{};
 };
 

@@ -100,7 +100,9 @@ float MinComponent(Vec3 v) {
 
 // ---- one simulated body: a collider, a rigid body, or both on one object ----
 
-// From the block pools, so that the entries too lie in the order they were made.
+// From the block pools, so that the entries too lie in the order they were made. What every
+// tick reads of every entry comes first (the pose and the volume's configuration), what only
+// dynamic bodies and trigger groups use after it.
 struct PhysicsEntry : PooledAllocation {
     uint32_t serial = 0;  // creation order: fixes the order of trigger callbacks
     SceneObject* object = nullptr;
@@ -108,6 +110,8 @@ struct PhysicsEntry : PooledAllocation {
     RigidBody* body = nullptr;
     btRigidBody* bt = nullptr;
     btCollisionShape* shape = nullptr;
+    // A trigger carried by a group's one broad-phase entry instead of its own.
+    TriggerGroupEntry* group = nullptr;
     bool inWorld = false;
     bool dead = false;  // destroyed while the scene goes; freed at the next compaction
 
@@ -116,20 +120,20 @@ struct PhysicsEntry : PooledAllocation {
     bool trigger = false;
     bool dynamic = false;
     int layer = 0;
-    float mass = 1, drag = 0, angularDrag = 0;
-    bool gravity = true, freeze = false;
     Vec3 size{0, 0, 0}, center{0, 0, 0}, scale{1, 1, 1};
     Vec3 offset{0, 0, 0};  // centre of the volume from the object's origin, object axes, scaled
 
-    // The object's world pose as last synchronised, and the velocities Bullet last reported.
+    // The object's world pose as last synchronised.
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
+
+    // A rigid body's settings, and the velocities Bullet last reported.
+    float mass = 1, drag = 0, angularDrag = 0;
+    bool gravity = true, freeze = false;
     Vec3 lastVelocity{0, 0, 0}, lastAngular{0, 0, 0};
 
-    // A trigger carried by a group's one broad-phase entry instead of its own: its bounds as of
-    // this tick, and the place it takes in the order of pairs (the broad phase's proxy number
-    // it has or would have had).
-    TriggerGroupEntry* group = nullptr;
+    // A group's member: its bounds as of this tick, and the place it takes in the order of
+    // pairs (the broad phase's proxy number it has or would have had).
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
     int uid = 0;
 };

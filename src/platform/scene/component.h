@@ -44,6 +44,11 @@ class Component : public PooledAllocation {
     void StopSequence(SequenceHandle& handle);
     void StopAllSequences();
 
+    // While paused, Update is not called (nor is the component read): for one with nothing to
+    // do until something happens, among thousands of its kind (food waiting on the track). It
+    // keeps its place in the order of updates. Components start unpaused.
+    void SetUpdatePaused(bool paused);
+
     // Hooks called by the engine.
     virtual void Awake() {}
     virtual void OnEnable() {}

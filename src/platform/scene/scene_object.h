@@ -88,16 +88,17 @@ class SceneObject : public PooledAllocation {
     void Attach(std::unique_ptr<Component> c, bool overridesUpdate);
     static bool IsRemoved(const Component& c);
 
+    // What a frame reads of a moving object (its layer and pose) lies together, at the start.
     Engine* engine_;
     Handle handle_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool tearingDown_ = false;  // in the subtree the engine is destroying now
-    uint64_t creation_ = 0;
     Transform transform_;
+    uint64_t creation_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
 };
 
