@@ -18,6 +18,9 @@ class SettingsFile;
 struct PlayOptions {
     int width = 540;  // window size in screen pixels (portrait by default)
     int height = 960;
+    // A window of width x height even when the player's settings remember full screen (a size
+    // asked for on the command line); the remembered choice is kept for the next launch.
+    bool windowed = false;
     std::string title = "Gobble Run";
     // A built-in steering input instead of the mouse: it holds the pointer and drags toward the
     // nearest food ahead of the runner. Each drawn frame then runs one game step of 1/60 s,
