@@ -13,7 +13,7 @@
 namespace gobble::desktop {
 
 class PointerRecorder;
-class SettingsFile;
+class Settings;
 
 struct PlayOptions {
     int width = 540;  // window size in screen pixels (portrait by default)
@@ -40,7 +40,7 @@ struct PlayOptions {
     int maxFps = 0;
     // The player's own settings (sound, volumes, full screen, frame cap), read and kept in the
     // config folder; none: the defaults, not kept.
-    SettingsFile* settings = nullptr;
+    Settings* settings = nullptr;
     bool mute = false;     // silent this launch
     bool verbose = false;  // the no-audio-device note on stderr, the effect log on stdout
     // A picture of the whole level from above (desktop/overview.h) instead of the game's own

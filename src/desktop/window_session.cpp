@@ -56,7 +56,7 @@ WindowSession::~WindowSession() {
     }
 }
 
-int WindowSession::Open(const std::string& title, int width, int height, SettingsFile* settings,
+int WindowSession::Open(const std::string& title, int width, int height, Settings* settings,
                         bool windowed) {
     settings_ = settings;
     if (!DisplayAvailable()) {
