@@ -32,7 +32,7 @@ struct PooledAllocation {
         return ::operator new(size, a);
     }
     static void operator delete(void* p, std::size_t size, std::align_val_t a) {
-        ::operator delete(p, size, a);
+        ::operator delete(p, a);
     }
 };
 
