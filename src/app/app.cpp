@@ -26,6 +26,7 @@ int Play(const Options& o) {
     desktop::PlayOptions player;
     player.width = o.play.width;
     player.height = o.play.height;
+    player.windowed = o.play.sizeGiven;
     player.autoplay = o.play.autoplay;
     player.screenshotDir = o.play.screenshotDir;
     player.screenshotTimes = o.play.screenshotTimes;

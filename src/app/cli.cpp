@@ -113,8 +113,9 @@ std::unique_ptr<CLI::App> BuildApp(Options& o) {
                         "--size wants WxH with each side 64 to 16384, not \"" + s + "\"");
                 o.play.width = w;
                 o.play.height = h;
+                o.play.sizeGiven = true;
             },
-            "window size in pixels (default 540x960)")
+            "window size in pixels (default 540x960); given, not full screen")
         ->type_name("WxH");
     play->add_flag("--autoplay", o.play.autoplay,
                    "a built-in player steers toward the food (one game step per drawn frame)");

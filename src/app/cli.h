@@ -25,6 +25,7 @@ enum class Command { Play, Simulate, Validate, Report, Help, Version };
 struct PlaySettings {
     int width = 540;  // window size in screen pixels
     int height = 960;
+    bool sizeGiven = false;  // --size: a window of that size even where full screen is remembered
     bool autoplay = false;
     std::string screenshotDir;
     std::vector<float> screenshotTimes;  // --screenshot-at: game times for one picture each

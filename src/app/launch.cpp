@@ -21,19 +21,33 @@ namespace gobble::app {
 
 namespace {
 
-// `--scene N` plays level N: until the game stores a level number of its own (the level is
-// won), the level number read from the save is N, unless the save is on that scene itself (a
-// later lap over the repeated levels keeps its own number). Nothing of it is stored: a launch
-// without --scene finds the save as it was.
+// `--scene N` plays level N: the level number read from the save is N, unless the save is on
+// that scene itself (a later lap over the repeated levels keeps its own number). A look at an
+// earlier level does not take the save back: while the levels played this way are behind the
+// save's own progress, the scene to resume at and the level number the game stores as they are
+// won are kept here, not in the save. The first one past the save's level is stored as usual,
+// and from there on the game plays and stores as without --scene.
 class ChosenLevelPrefs : public PreferenceStore {
   public:
     ChosenLevelPrefs(PreferenceStore& store, int level) : store_(store), level_(level) {}
     int GetInt(const std::string& key, int defaultValue) override {
         if (level_ && key == prefkeys::kNewLevel) return level_;
+        if (level_ && scene_ && key == prefkeys::kCurrentLevel) return scene_;
         return store_.GetInt(key, defaultValue);
     }
     void SetInt(const std::string& key, int value) override {
-        if (key == prefkeys::kNewLevel) level_ = 0;
+        if (level_ && key == prefkeys::kCurrentLevel) {
+            scene_ = value;  // stored with the level number it goes with, below
+            return;
+        }
+        if (level_ && key == prefkeys::kNewLevel) {
+            if (value <= store_.GetInt(prefkeys::kNewLevel, 1)) {
+                level_ = value;
+                return;
+            }
+            level_ = 0;
+            if (scene_) store_.SetInt(prefkeys::kCurrentLevel, scene_);
+        }
         store_.SetInt(key, value);
     }
     std::string GetString(const std::string& key, const std::string& defaultValue) override {
@@ -43,7 +57,8 @@ class ChosenLevelPrefs : public PreferenceStore {
         store_.SetString(key, value);
     }
     bool HasKey(const std::string& key) override {
-        return (level_ && key == prefkeys::kNewLevel) || store_.HasKey(key);
+        return (level_ && key == prefkeys::kNewLevel) ||
+               (level_ && scene_ && key == prefkeys::kCurrentLevel) || store_.HasKey(key);
     }
     void Save() override { store_.Save(); }
     void Flush() override { store_.Flush(); }
@@ -51,7 +66,8 @@ class ChosenLevelPrefs : public PreferenceStore {
 
   private:
     PreferenceStore& store_;
-    int level_;  // 0 once the game has stored a level number
+    int level_;      // the level number shown; 0 once the game's own are stored
+    int scene_ = 0;  // the scene to resume at, kept with level_; 0 before a level is won
 };
 
 }  // namespace

@@ -48,6 +48,8 @@ void Collectible::Start() {
         Show(this->*c.track, this->*c.onStack);
     }
     StartIdleMotion(object());
+    // Nothing to do each frame until the item is on its way into a mouth.
+    SetUpdatePaused(!disappear);
 }
 
 void Collectible::Update(float dt) {
@@ -71,6 +73,7 @@ void Collectible::ItemAddedOnHead() {}
 void Collectible::StartDisappearing(Transform* mouthPoint) {
     mouth = mouthPoint;
     disappear = true;
+    SetUpdatePaused(false);
 }
 
 void Collectible::ShapeOfItemCcollected() {

@@ -47,8 +47,8 @@ class Collectible : public Component {
     bool isCollided = false;  // collected by the runner
     bool isUnhinged = false;  // being knocked off, or knocked off: obstacles no longer count
     bool playerCollided = false;
-    Ref<Transform> mouth;  // the eater's mouth point the item sinks towards
-    bool disappear = false;
+    Ref<Transform> mouth;    // the eater's mouth point the item sinks towards
+    bool disappear = false;  // set by StartDisappearing, which also wakes the per-frame step
 
     void Start() override;
     void Update(float dt) override;

@@ -8,6 +8,8 @@ namespace gobble {
 
 void SauceItem::Start() {
     StartIdleMotion(object());
+    // Nothing to do each frame until the bottle is on its way into a mouth.
+    SetUpdatePaused(!disappear);
 }
 
 void SauceItem::Update(float dt) {
@@ -30,6 +32,7 @@ void SauceItem::PlayerIsCollided() {
 void SauceItem::StartDisappearingSauce(Transform* mouthPoint) {
     mouth = mouthPoint;
     disappear = true;
+    SetUpdatePaused(false);
 }
 
 Sequence SauceItem::StackAnimation(Ref<SceneObject> item1, Ref<SceneObject> item2) {

@@ -23,7 +23,7 @@ class SauceItem : public Component {
     Ref<SceneObject> appliedSauce;  // the shape on the pile, inactive until pickup
     bool isUnhinged = false;        // being knocked off, or knocked off
     Ref<Transform> mouth;           // the eater's mouth point the bottle sinks towards
-    bool disappear = false;
+    bool disappear = false;         // set by StartDisappearingSauce, which wakes the per-frame step
 
     void Start() override;
     void Update(float dt) override;

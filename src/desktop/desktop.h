@@ -13,11 +13,14 @@
 namespace gobble::desktop {
 
 class PointerRecorder;
-class SettingsFile;
+class Settings;
 
 struct PlayOptions {
     int width = 540;  // window size in screen pixels (portrait by default)
     int height = 960;
+    // A window of width x height even when the player's settings remember full screen (a size
+    // asked for on the command line); the remembered choice is kept for the next launch.
+    bool windowed = false;
     std::string title = "Gobble Run";
     // A built-in steering input instead of the mouse: it holds the pointer and drags toward the
     // nearest food ahead of the runner. Each drawn frame then runs one game step of 1/60 s,
@@ -37,7 +40,7 @@ struct PlayOptions {
     int maxFps = 0;
     // The player's own settings (sound, volumes, full screen, frame cap), read and kept in the
     // config folder; none: the defaults, not kept.
-    SettingsFile* settings = nullptr;
+    Settings* settings = nullptr;
     bool mute = false;     // silent this launch
     bool verbose = false;  // the no-audio-device note on stderr, the effect log on stdout
     // A picture of the whole level from above (desktop/overview.h) instead of the game's own

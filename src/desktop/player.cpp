@@ -80,7 +80,8 @@ int Play(Engine& engine, const PlayOptions& options) {
     if (!shots.MakeFolder()) return 1;
     WindowSession window;
     const Vec2 size = OpeningSize(options);
-    if (int code = window.Open(options.title, int(size.x), int(size.y), options.settings);
+    if (int code = window.Open(options.title, int(size.x), int(size.y), options.settings,
+                               options.windowed);
         code != 0)
         return code;
     window.SetIcon(options.contentDir + "/textures/window-icon.png");

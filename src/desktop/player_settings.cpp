@@ -35,12 +35,18 @@ PlayerSettings PlayerSettings::Read(const fs::path& file, std::string& error) {
         if (!why.empty()) error = why + "; using the default settings";
         return s;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    return Parse(*text, file.string(), error);
+}
+
+PlayerSettings PlayerSettings::Parse(const std::string& text, const std::string& at,
+                                     std::string& error) {
+    PlayerSettings s;
+    auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        error = file.string() + ": not a JSON object; using the default settings";
+        error = at + ": not a JSON object; using the default settings";
         return s;
     }
-    const std::string where = file.string() + ": /";
+    const std::string where = at + ": /";
     auto flag = [&](const char* key, bool& out, const char* fallback) {
         auto it = j.find(key);
         if (it == j.end()) return;
@@ -69,6 +75,16 @@ PlayerSettings PlayerSettings::Read(const fs::path& file, std::string& error) {
     return s;
 }
 
+std::string PlayerSettings::ToJson() const {
+    return nlohmann::ordered_json{{"muted", muted},
+                                  {"musicVolume", musicVolume},
+                                  {"effectsVolume", effectsVolume},
+                                  {"fullScreen", fullScreen},
+                                  {"maxFps", maxFps}}
+               .dump(2) +
+           "\n";
+}
+
 bool PlayerSettings::Write(const fs::path& file, std::string& error) const {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
@@ -76,13 +92,7 @@ bool PlayerSettings::Write(const fs::path& file, std::string& error) const {
     tmp += ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << nlohmann::ordered_json{{"muted", muted},
-                                      {"musicVolume", musicVolume},
-                                      {"effectsVolume", effectsVolume},
-                                      {"fullScreen", fullScreen},
-                                      {"maxFps", maxFps}}
-                   .dump(2)
-            << "\n";
+        out << ToJson();
         out.flush();
         if (!out) {
             error = "cannot write " + tmp.string();
@@ -124,6 +134,10 @@ SettingsFile::SettingsFile(fs::path dir, const fs::path& oldDataDir) : dir_(std:
                          path().c_str());
         }
     }
+    SayEachLine(error);
+}
+
+void SayEachLine(const std::string& error) {
     for (size_t at = 0; at < error.size();) {
         const size_t end = std::min(error.find('\n', at), error.size());
         std::fprintf(stderr, "gobble: %s\n", error.substr(at, end - at).c_str());
@@ -135,7 +149,7 @@ fs::path SettingsFile::path() const {
     return dir_.empty() ? fs::path() : dir_ / kSettingsFile;
 }
 
-void SettingsFile::Save() {
+void SettingsFile::Keep() {
     if (dir_.empty()) return;
     std::string error;
     if (!values_.Write(path(), error) && !saidWriteFailed_) {
@@ -144,29 +158,29 @@ void SettingsFile::Save() {
     }
 }
 
-void SettingsFile::SetMuted(bool muted) {
+void Settings::SetMuted(bool muted) {
     values_.muted = muted;
-    Save();
+    Keep();
 }
 
-void SettingsFile::SetMusicVolume(int percent) {
+void Settings::SetMusicVolume(int percent) {
     values_.musicVolume = std::clamp(percent, 0, 100);
-    Save();
+    Keep();
 }
 
-void SettingsFile::SetEffectsVolume(int percent) {
+void Settings::SetEffectsVolume(int percent) {
     values_.effectsVolume = std::clamp(percent, 0, 100);
-    Save();
+    Keep();
 }
 
-void SettingsFile::SetFullScreen(bool full) {
+void Settings::SetFullScreen(bool full) {
     values_.fullScreen = full;
-    Save();
+    Keep();
 }
 
-void SettingsFile::SetMaxFps(int fps) {
+void Settings::SetMaxFps(int fps) {
     values_.maxFps = std::clamp(fps, 0, 1000);
-    Save();
+    Keep();
 }
 
 }  // namespace gobble::desktop

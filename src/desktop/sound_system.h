@@ -17,12 +17,12 @@ class SoundBank;
 class SoundMixer;
 class SoundDirector;
 
-class SettingsFile;
+class Settings;
 
 struct SoundOptions {
-    SettingsFile* settings = nullptr;  // the mute choice and the volumes; none: not kept
-    bool mute = false;                 // silent for this launch (the stored choice is kept)
-    bool verbose = false;              // print the device note and each effect as it starts
+    Settings* settings = nullptr;  // the mute choice and the volumes; none: not kept
+    bool mute = false;             // silent for this launch (the stored choice is kept)
+    bool verbose = false;          // print the device note and each effect as it starts
 };
 
 class SoundSystem : public VolumeControls {

@@ -56,7 +56,8 @@ WindowSession::~WindowSession() {
     }
 }
 
-int WindowSession::Open(const std::string& title, int width, int height, SettingsFile* settings) {
+int WindowSession::Open(const std::string& title, int width, int height, Settings* settings,
+                        bool windowed) {
     settings_ = settings;
     if (!DisplayAvailable()) {
         return NoDisplayBecause("neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -92,7 +93,7 @@ int WindowSession::Open(const std::string& title, int width, int height, Setting
     window_ = SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-            (settings && settings->fullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+            (settings && settings->fullScreen() && !windowed ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return NoDisplay("window");
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) return NoDisplay("OpenGL 3.3 core context");

@@ -9,7 +9,7 @@
 struct SDL_Window;
 
 namespace gobble::desktop {
-class SettingsFile;
+class Settings;
 }
 
 namespace gobble::desktop {
@@ -22,9 +22,11 @@ class WindowSession {
     ~WindowSession();
 
     // Opens a resizable window of `width` x `height` screen pixels, or full screen when the
-    // player's `settings` say so (F11 then changes them). Returns 0, or kNoDisplayExit
-    // (desktop.h) with one line on stderr saying why there is no usable display.
-    int Open(const std::string& title, int width, int height, SettingsFile* settings = nullptr);
+    // player's `settings` say so and `windowed` is not asked (F11 then changes them). Returns 0,
+    // or kNoDisplayExit (desktop.h) with one line on stderr saying why there is no usable
+    // display.
+    int Open(const std::string& title, int width, int height, Settings* settings = nullptr,
+             bool windowed = false);
 
     // Whether buffer swaps wait for the display's refresh (adaptive where the driver has it).
     void SetSwapWaits(bool waits);
@@ -44,7 +46,7 @@ class WindowSession {
     bool sdl_ = false, ttf_ = false, img_ = false;
     int width_ = 0, height_ = 0;
     SDL_Window* window_ = nullptr;
-    SettingsFile* settings_ = nullptr;
+    Settings* settings_ = nullptr;
     void* gl_ = nullptr;  // SDL_GLContext
 };
 

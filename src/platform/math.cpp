@@ -11,10 +11,19 @@ Quat AngleAxis(float degrees, Vec3 axis) {
     return glm::angleAxis(degrees * kDegToRad, axis / len);
 }
 
+// glm::angleAxis for a unit axis, without the sine and cosine of a zero angle: sin(±0) is ±0
+// and cos(±0) is 1, so the result is the same to the bit. A turn about one axis (an idle spin)
+// then costs one sine and cosine instead of three.
+static Quat AxisTurn(float radians, Vec3 axis) {
+    const float half = radians * 0.5f;
+    if (half == 0) return Quat(1.0f, axis * half);
+    return Quat(std::cos(half), axis * std::sin(half));
+}
+
 Quat Euler(Vec3 d) {
-    Quat qx = glm::angleAxis(d.x * kDegToRad, Vec3(1, 0, 0));
-    Quat qy = glm::angleAxis(d.y * kDegToRad, Vec3(0, 1, 0));
-    Quat qz = glm::angleAxis(d.z * kDegToRad, Vec3(0, 0, 1));
+    Quat qx = AxisTurn(d.x * kDegToRad, Vec3(1, 0, 0));
+    Quat qy = AxisTurn(d.y * kDegToRad, Vec3(0, 1, 0));
+    Quat qz = AxisTurn(d.z * kDegToRad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
 

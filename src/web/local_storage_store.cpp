@@ -1,50 +1,15 @@
 #include "web/local_storage_store.h"
 
-#include <emscripten.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "web/local_storage.h"
 
 namespace gobble::web {
 namespace {
-
-// Every item whose name starts with `prefix`, as a JSON object {name without prefix: value},
-// in memory the caller frees; null when localStorage cannot be used.
-// JavaScript inside: the C++ layout would break it.
-// clang-format off
-EM_JS(char*, ReadItems, (const char* prefix), {
-    var p = UTF8ToString(prefix);
-    var items = {};
-    try {
-        for (var i = 0; i < localStorage.length; ++i) {
-            var k = localStorage.key(i);
-            if (k !== null && k.startsWith(p)) items[k.substring(p.length)] = localStorage.getItem(k);
-        }
-    } catch (e) {
-        return 0;
-    }
-    var s = JSON.stringify(items);
-    var n = lengthBytesUTF8(s) + 1;
-    var out = _malloc(n);
-    stringToUTF8(s, out, n);
-    return out;
-});
-// clang-format on
-
-// 1 when written, 0 when localStorage refused (full or blocked).
-// JavaScript inside: the C++ layout would break it.
-// clang-format off
-EM_JS(int, WriteItem, (const char* name, const char* value), {
-    try {
-        localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
-        return 1;
-    } catch (e) {
-        return 0;
-    }
-});
-// clang-format on
 
 // "i:<int>" or "s:<text>"; anything else is not a value of ours and is skipped.
 bool Decode(const std::string& text, std::variant<int, std::string>& out) {
@@ -65,14 +30,13 @@ bool Decode(const std::string& text, std::variant<int, std::string>& out) {
 }  // namespace
 
 LocalStoragePreferenceStore::LocalStoragePreferenceStore() {
-    char* items = ReadItems(kPrefix);
+    std::optional<std::string> items = ReadLocalItems(kPrefix);
     if (!items) {
         available_ = false;
         std::fprintf(stderr, "gobble: this browser keeps no local storage; progress is not kept\n");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(items, nullptr, false);
-    std::free(items);
+    nlohmann::json j = nlohmann::json::parse(*items, nullptr, false);
     if (!j.is_object()) return;
     for (auto& [key, text] : j.items()) {
         Value v;
@@ -117,7 +81,7 @@ void LocalStoragePreferenceStore::Save() {
         const Value& v = values_[*it];
         std::string text = std::holds_alternative<int>(v) ? "i:" + std::to_string(std::get<int>(v))
                                                           : "s:" + std::get<std::string>(v);
-        if (!WriteItem((kPrefix + *it).c_str(), text.c_str())) {
+        if (!WriteLocalItem(kPrefix + *it, text)) {
             if (!warnedFull_)
                 std::fprintf(stderr, "gobble: the browser's local storage refused a save\n");
             warnedFull_ = true;

@@ -25,22 +25,6 @@
 namespace gobble::web {
 namespace {
 
-// The player's sound choice, kept beside the saves but outside the game's own preferences
-// (whose keys start with "gobble-run/"): "1" muted, anything else not.
-// JavaScript inside: the C++ layout would break it.
-// clang-format off
-EM_JS(int, LoadMuted, (), {
-    try { return localStorage.getItem("gobble-run-player/muted") === "1" ? 1 : 0; }
-    catch (e) { return 0; }
-});
-// clang-format on
-// JavaScript inside: the C++ layout would break it.
-// clang-format off
-EM_JS(void, StoreMuted, (int muted), {
-    try { localStorage.setItem("gobble-run-player/muted", muted ? "1" : "0"); }
-    catch (e) { console.warn("gobble: the sound choice could not be stored: " + e); }
-});
-// clang-format on
 // Tells the page's sound button the state to show.
 // JavaScript inside: the C++ layout would break it.
 // clang-format off
@@ -141,7 +125,10 @@ bool WebGame::Start(std::string& error) {
     // Sound as on the desktop. The browser keeps the audio context suspended until the player
     // first taps, clicks or presses a key (the page resumes it then); until that the queue
     // simply stays full. A browser without Web Audio plays silently.
-    play_.mute = options_.play.mute || LoadMuted() != 0;
+    // The mute choice and the volumes are the player's settings, kept in localStorage; ?mute
+    // is for this visit only.
+    play_.mute = options_.play.mute;
+    play_.settings = &settings_;
     shots_ = std::make_unique<desktop::ScreenshotSchedule>("", 0.0f);
     driver_ =
         std::make_unique<desktop::FrameDriver>(engine(), play_, *renderer_, *hud_, *shots_, *this);
@@ -182,7 +169,6 @@ bool WebGame::hasVolumeKeys() const {
 }
 
 void WebGame::MuteChanged(bool muted) {
-    StoreMuted(muted);
     ShowMuted(muted);
 }
 
@@ -219,7 +205,9 @@ std::string WebGame::Status() {
     j["paused"] = driver_->paused();
     j["sound"] = {{"device", driver_->sound().hasDevice()},
                   {"started", soundStarted_},
-                  {"muted", driver_->sound().muted()}};
+                  {"muted", driver_->sound().muted()},
+                  {"musicVolume", driver_->sound().volume(desktop::VolumeChannel::Music)},
+                  {"effectsVolume", driver_->sound().volume(desktop::VolumeChannel::Effects)}};
     j["haptics"] = haptics_.pulses();
     j["canvas"] = {winW_, winH_};
     return j.dump();

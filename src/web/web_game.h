@@ -11,6 +11,7 @@
 #include "app/launch.h"
 #include "desktop/desktop.h"
 #include "desktop/frame_driver.h"
+#include "web/page_settings.h"
 #include "web/web_haptics.h"
 
 struct SDL_Window;
@@ -57,8 +58,8 @@ class WebGame : public desktop::FrameHost {
     // A JSON line describing the game now (frames, scene, level, score, runner position,
     // whether paused), for the smoke test and for curious players.
     std::string Status();
-    // The M key and the page's sound button: mutes or unmutes and keeps the choice in
-    // localStorage (the page's counterpart of the desktop's settings.json).
+    // The M key and the page's sound button: mutes or unmutes and keeps the choice with the
+    // player's settings (PageSettings).
     void ToggleMute();
 
     bool canQuit() const override { return false; }
@@ -72,6 +73,7 @@ class WebGame : public desktop::FrameHost {
 
     app::Options options_;
     desktop::PlayOptions play_;
+    PageSettings settings_;  // the mute choice and the volumes
     WebHaptics haptics_;
     std::unique_ptr<WebLaunch> launch_;
     SDL_Window* window_ = nullptr;

@@ -36,6 +36,16 @@ class LaunchTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Data() const { return "'" + (dir / "data").string() + "'"; }
+    // A new save on `scene` with `level` shown (scene 0: a fresh save).
+    void StartSave(int scene, int level) const {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        if (!scene) return;
+        SqlitePreferenceStore prefs(dir / "data");
+        prefs.SetInt("CurrentLevel", scene);
+        prefs.SetInt("NewLevel", level);
+        prefs.Save();
+    }
     int Count(const std::string& event) const {
         int n = 0;
         std::ifstream in(dir / "data" / "analytics.jsonl");
@@ -86,20 +96,38 @@ TEST_F(LaunchTest, AChosenSceneShowsItsOwnLevelNumber) {
         {4, 10, 6, 6},
     };
     for (const Case& c : cases) {
-        fs::remove_all(dir / "data");
-        fs::create_directories(dir / "data");
-        if (c.storedScene) {
-            SqlitePreferenceStore prefs(dir / "data");
-            prefs.SetInt("CurrentLevel", c.storedScene);
-            prefs.SetInt("NewLevel", c.storedLevel);
-            prefs.Save();
-        }
+        StartSave(c.storedScene, c.storedLevel);
         testing::RunResult r = RunGobble("simulate --frames 30 --scene " + std::to_string(c.scene) +
                                          " --data-dir " + Data());
         ASSERT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(nlohmann::json::parse(r.out)["level"], c.shown) << c.scene;
         SqlitePreferenceStore prefs(dir / "data");
         EXPECT_EQ(prefs.GetInt("NewLevel", 0), c.storedLevel) << "the save keeps its own";
+    }
+}
+
+// Winning a level chosen with --scene stores the next level only when that takes the save
+// forward: a look at an earlier level keeps the save where its player had got to.
+TEST_F(LaunchTest, WinningAChosenEarlierLevelKeepsTheSavesProgress) {
+    struct Case {
+        int storedScene, storedLevel;  // 0: a fresh save
+        int keptScene, keptLevel;      // what the save holds after level 1 is won
+    } cases[] = {
+        {0, 0, 2, 2},    // a fresh save goes on to level 2
+        {1, 1, 2, 2},    // the save's own scene
+        {5, 5, 5, 5},    // further along: kept
+        {4, 10, 4, 10},  // on its second lap: kept
+        {2, 2, 2, 2},    // level 2 is where the win leads anyway
+    };
+    for (const Case& c : cases) {
+        StartSave(c.storedScene, c.storedLevel);
+        testing::RunResult r =
+            RunGobble("simulate --scene 1 --bot --seconds 40 --data-dir " + Data());
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        ASSERT_EQ(nlohmann::json::parse(r.out)["outcome"], "complete") << r.out;
+        SqlitePreferenceStore prefs(dir / "data");
+        EXPECT_EQ(prefs.GetInt("CurrentLevel", 0), c.keptScene) << c.storedLevel;
+        EXPECT_EQ(prefs.GetInt("NewLevel", 0), c.keptLevel) << c.storedLevel;
     }
 }
 

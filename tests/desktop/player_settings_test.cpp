@@ -160,6 +160,34 @@ TEST(PlayerSettings, AnUnwritableFolderKeepsTheChangeForThisLaunch) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "once: " << said;
 }
 
+// The width and height a PNG file says it has (its header), or 0 x 0.
+std::pair<int, int> PngSize(const fs::path& file) {
+    const std::string png = Read(file);
+    if (png.size() < 24) return {0, 0};
+    auto at = [&](size_t i) {
+        return int(uint8_t(png[i])) << 24 | int(uint8_t(png[i + 1])) << 16 |
+               int(uint8_t(png[i + 2])) << 8 | int(uint8_t(png[i + 3]));
+    };
+    return {at(16), at(20)};
+}
+
+// A size asked for on the command line opens a window of that size even when the player's
+// settings remember full screen, and the remembered choice is kept for the next launch.
+TEST(PlayerSettings, ASizeGivenOpensAWindowWhereFullScreenIsRemembered) {
+    if (!gobble::testing::HaveDisplay() && !gobble::testing::HaveXvfb())
+        GTEST_FAIL() << "a window needs a display or xvfb-run (tools/setup)";
+    app::ScratchDir dir("gobble-settings");
+    SettingsFile(dir.path() / "config" / "gobble-run").SetFullScreen(true);
+    const gobble::testing::RunResult r =
+        gobble::testing::RunWindowed("--size 300x500 --autoplay --exit-after 0.2 --screenshot '" +
+                                         (dir.path() / "shots").string() + "' --data-dir '" +
+                                         (dir.path() / "data").string() + "'",
+                                     (dir.path() / "config").string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(PngSize(dir.path() / "shots" / "start.png"), std::make_pair(300, 500));
+    EXPECT_TRUE(SettingsFile(dir.path() / "config" / "gobble-run").fullScreen());
+}
+
 // `play --max-fps N` is remembered for the launches after it, which take it without the option.
 TEST(PlayerSettings, AFrameCapGivenIsRemembered) {
     app::ScratchDir dir("gobble-settings");

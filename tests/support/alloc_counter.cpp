@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/block_pools.h"
+
 namespace {
 std::atomic<uint64_t> gAllocations{0};
 
@@ -21,7 +23,8 @@ void* Allocate(std::size_t size, std::size_t align) {
 
 namespace gobble::testing {
 uint64_t AllocationCount() {
-    return gAllocations.load(std::memory_order_relaxed);
+    // A block from the game's pools counts as the allocation it stands for.
+    return gAllocations.load(std::memory_order_relaxed) + BlocksTaken();
 }
 }  // namespace gobble::testing
 

@@ -1,6 +1,7 @@
 #pragma once
-// Counts heap allocations made through operator new in this test binary (Bullet's allocator is
-// routed through operator new too), so a test can assert that some frames allocate nothing.
+// Counts heap allocations made through operator new in this test binary, and the blocks taken
+// from the game's block pools (where Bullet's memory, scene objects and components come from),
+// so a test can assert that some frames allocate nothing.
 #include <cstdint>
 
 namespace gobble::testing {

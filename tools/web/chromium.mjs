@@ -327,9 +327,13 @@ async function smoke(outDir) {
     if (broken.length) fail(`the sound path complained:\n  ${broken.join("\n  ")}`);
     await page.key("m", "KeyM", 77);
     s = await page.waitFor("muted by the M key", (s) => s.sound.muted, 10);
-    if ((await page.eval('localStorage.getItem("gobble-run-player/muted")')) !== "1")
-      fail("the M key's choice was not kept in localStorage");
-    console.log(`tools/web/smoke: ${started}; M muted it: ${JSON.stringify(s.sound)}`);
+    // The music one step down ([), kept with the mute choice in the player's settings.
+    await page.key("[", "BracketLeft", 219);
+    s = await page.waitFor("the music turned down by [", (s) => s.sound.musicVolume === 90, 10);
+    const settings = JSON.parse((await page.eval('localStorage.getItem("gobble-run-player/settings")')) || "{}");
+    if (settings.muted !== true || settings.musicVolume !== 90)
+      fail(`the M and [ keys' choices were not kept in localStorage: ${JSON.stringify(settings)}`);
+    console.log(`tools/web/smoke: ${started}; M muted it and [ turned the music down: ${JSON.stringify(s.sound)}`);
 
     // Hidden tab: the game pauses behind the pause menu, which stays up when the tab is shown
     // again; a tap on RESUME lets it go on.
@@ -386,18 +390,25 @@ async function smoke(outDir) {
     if (s.level !== before.level || s.score !== before.score || s.scene !== before.scene)
       fail(`after a reload level/score/scene changed: ${JSON.stringify(before)} -> ${JSON.stringify(s)}`);
     if (!s.sound.muted) fail("after a reload the sound was on again though M had muted it");
+    if (s.sound.musicVolume !== 90) fail(`after a reload the music was at ${s.sound.musicVolume} %, not the 90 % [ left it at`);
     if (s.haptics !== 0 || (await page.eval("(window.gobbleVibrations || []).length")) !== 0)
       fail("muted, the game still vibrated");
     console.log(`tools/web/smoke: after a reload: ${JSON.stringify(s)}`);
 
     // A stored level is where the next visit starts: with level 2 stored (as finishing level 1
-    // stores it), a reload opens level 2.
+    // stores it), a reload opens level 2. The settings are the first page's: its mute choice
+    // alone, which is read once into the settings.
     await page.eval('localStorage.setItem("gobble-run/CurrentLevel", "i:2"), ' +
-                    'localStorage.setItem("gobble-run/NewLevel", "i:2")');
+                    'localStorage.setItem("gobble-run/NewLevel", "i:2"), ' +
+                    'localStorage.removeItem("gobble-run-player/settings"), ' +
+                    'localStorage.setItem("gobble-run-player/muted", "1")');
     await page.reload();
     s = await page.waitFor("level 2 after storing it", (s) => s.frames > 30, 90);
     if (s.scene !== 2 || s.level !== 2)
       fail(`with level 2 stored the page opened scene ${s.scene}, level ${s.level}`);
+    const moved = await page.eval('[localStorage.getItem("gobble-run-player/muted"), localStorage.getItem("gobble-run-player/settings")]');
+    if (!s.sound.muted || s.sound.musicVolume !== 100 || moved[0] !== null || !JSON.parse(moved[1] || "{}").muted)
+      fail(`the first page's mute choice was not moved into the settings: ${JSON.stringify(s.sound)}, ${JSON.stringify(moved)}`);
     console.log(`tools/web/smoke: with level 2 stored: ${JSON.stringify(s)}`);
     console.log(`tools/web/smoke: console after the reload:\n  ${page.console.join("\n  ")}`);
 

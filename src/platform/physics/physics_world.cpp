@@ -9,31 +9,56 @@
 #include <new>
 #include <vector>
 
+#include "platform/block_pools.h"
 #include "platform/physics/physics.h"
 
 namespace gobble {
 
-// ---- Bullet's memory goes through operator new, like everything else the game allocates ----
+// ---- Bullet's memory comes from the game's block pools ----
 
 namespace {
 
-void* BulletAlloc(size_t size) {
-    return ::operator new(size);
-}
-void BulletFree(void* p) {
-    ::operator delete(p);
-}
+// Bullet's small blocks come from the block pools (platform/block_pools.h): the bodies, shapes
+// and broad-phase entries of a scene lie in the order they were made, the order every tick
+// walks them in. Each block starts with what it takes to give it back: the size asked of the
+// pools, or for a block aligned more strictly, the start of its own allocation.
+struct alignas(16) BlockHeader {
+    void* raw;    // an allocation of its own, or null
+    size_t size;  // the block taken from the pools, header included
+};
+static_assert(sizeof(BlockHeader) == 16);
 
-// Keeps the block's start just before the aligned pointer handed out.
 void* BulletAlignedAlloc(size_t size, int alignment) {
-    size_t align = std::max(size_t(alignment), alignof(void*));
-    char* raw = static_cast<char*>(::operator new(size + align + sizeof(void*)));
-    uintptr_t p = (reinterpret_cast<uintptr_t>(raw) + sizeof(void*) + align - 1) & ~(align - 1);
-    reinterpret_cast<void**>(p)[-1] = raw;
+    const size_t align = std::max(size_t(alignment), alignof(BlockHeader));
+    if (align == alignof(BlockHeader)) {
+        const size_t block = size + sizeof(BlockHeader);
+        auto* h = static_cast<BlockHeader*>(TakeBlock(block));
+        h->raw = nullptr;
+        h->size = block;
+        return h + 1;
+    }
+    char* raw = static_cast<char*>(::operator new(size + align + sizeof(BlockHeader)));
+    uintptr_t p =
+        (reinterpret_cast<uintptr_t>(raw) + sizeof(BlockHeader) + align - 1) & ~(align - 1);
+    auto* h = reinterpret_cast<BlockHeader*>(p) - 1;
+    h->raw = raw;
+    h->size = 0;
     return reinterpret_cast<void*>(p);
 }
 void BulletAlignedFree(void* p) {
-    if (p) ::operator delete(reinterpret_cast<void**>(p)[-1]);
+    if (!p) return;
+    BlockHeader* h = static_cast<BlockHeader*>(p) - 1;
+    if (h->raw) {
+        ::operator delete(h->raw);
+    } else {
+        GiveBlock(h, h->size);
+    }
+}
+void* BulletAlloc(size_t size) {
+    return BulletAlignedAlloc(size, 16);
+}
+void BulletFree(void* p) {
+    BulletAlignedFree(p);
 }
 
 // Once per process, before Bullet allocates anything: a block must be freed by the allocator
@@ -75,13 +100,18 @@ float MinComponent(Vec3 v) {
 
 // ---- one simulated body: a collider, a rigid body, or both on one object ----
 
-struct PhysicsEntry {
+// From the block pools, so that the entries too lie in the order they were made. What every
+// tick reads of every entry comes first (the pose and the volume's configuration), what only
+// dynamic bodies and trigger groups use after it.
+struct PhysicsEntry : PooledAllocation {
     uint32_t serial = 0;  // creation order: fixes the order of trigger callbacks
     SceneObject* object = nullptr;
     Collider* collider = nullptr;
     RigidBody* body = nullptr;
     btRigidBody* bt = nullptr;
     btCollisionShape* shape = nullptr;
+    // A trigger carried by a group's one broad-phase entry instead of its own.
+    TriggerGroupEntry* group = nullptr;
     bool inWorld = false;
     bool dead = false;  // destroyed while the scene goes; freed at the next compaction
 
@@ -90,20 +120,20 @@ struct PhysicsEntry {
     bool trigger = false;
     bool dynamic = false;
     int layer = 0;
-    float mass = 1, drag = 0, angularDrag = 0;
-    bool gravity = true, freeze = false;
     Vec3 size{0, 0, 0}, center{0, 0, 0}, scale{1, 1, 1};
     Vec3 offset{0, 0, 0};  // centre of the volume from the object's origin, object axes, scaled
 
-    // The object's world pose as last synchronised, and the velocities Bullet last reported.
+    // The object's world pose as last synchronised.
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
+
+    // A rigid body's settings, and the velocities Bullet last reported.
+    float mass = 1, drag = 0, angularDrag = 0;
+    bool gravity = true, freeze = false;
     Vec3 lastVelocity{0, 0, 0}, lastAngular{0, 0, 0};
 
-    // A trigger carried by a group's one broad-phase entry instead of its own: its bounds as of
-    // this tick, and the place it takes in the order of pairs (the broad phase's proxy number
-    // it has or would have had).
-    TriggerGroupEntry* group = nullptr;
+    // A group's member: its bounds as of this tick, and the place it takes in the order of
+    // pairs (the broad phase's proxy number it has or would have had).
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
     int uid = 0;
 };
@@ -188,18 +218,35 @@ class SceneWorld : public btDiscreteDynamicsWorld {
         }
         m_collisionObjects.clear();
         m_nonStaticRigidBodies.clear();
+        pushers_.clear();
+    }
+
+    // A kinematic body is moved by the game, never by the step, and never sleeps: the world's
+    // passes over moving bodies (gravity, damping, integration, sleeping, motion states,
+    // forces) leave it as it is, so it is kept out of their list and they walk only the
+    // dynamic bodies. Those with a contact response are listed for saveKinematicState.
+    using btDiscreteDynamicsWorld::addRigidBody;
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        if (!body->isKinematicObject()) return;
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        if (last >= 0 && m_nonStaticRigidBodies[last] == body) m_nonStaticRigidBodies.pop_back();
+        if (body->hasContactResponse()) pushers_.push_back(body);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        std::erase(pushers_, body);
     }
 
     // The velocity of a kinematic body is what it pushes dynamic bodies with; a trigger pushes
     // nothing, so its velocity is not worked out.
     void saveKinematicState(btScalar timeStep) override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-            if (body && body->isKinematicObject() && body->hasContactResponse() &&
-                body->getActivationState() != ISLAND_SLEEPING)
-                body->saveKinematicState(timeStep);
-        }
+        for (btRigidBody* body : pushers_)
+            if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
     }
+
+  private:
+    std::vector<btRigidBody*> pushers_;  // kinematic bodies with a contact response, in the world
 };
 
 // The user index tells a group's box from a simulated body's.
@@ -304,7 +351,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<SceneWorld> world;
     PairFilter filter;
 
-    std::vector<PhysicsEntry*> entries;  // ascending serial
+    std::vector<PhysicsEntry*> entries;   // ascending serial
+    std::vector<PhysicsEntry*> dynamics;  // the dynamic ones, as of this tick's SyncBefore
     bool unloading = false;  // between a scene's unload and the next tick or configuration
     size_t deadEntries = 0;
     uint32_t nextSerial = 1;
@@ -335,6 +383,7 @@ struct PhysicsWorld::Impl {
         broadphase->m_deferedcollide = true;
         world->setGravity(ToBt(settings.gravity));
         entries.reserve(512);
+        dynamics.reserve(64);
         previous.reserve(256);
         current.reserve(256);
         events.reserve(64);
@@ -754,6 +803,7 @@ struct PhysicsWorld::Impl {
     // Before a tick: settings changed on the components, volumes that follow their transforms,
     // and what game code did to dynamic bodies since the last tick.
     void SyncBefore() {
+        dynamics.clear();
         for (PhysicsEntry* ep : entries) {
             PhysicsEntry& e = *ep;
             if (ConfigChanged(e)) {
@@ -797,7 +847,10 @@ struct PhysicsWorld::Impl {
                 // A kinematic body keeps its previous pose as the interpolation pose: the
                 // step derives from the move the velocity with which it pushes.
             }
-            if (e.dynamic) PushBodyState(e);
+            if (e.dynamic) {
+                PushBodyState(e);
+                dynamics.push_back(&e);
+            }
         }
     }
 
@@ -833,9 +886,8 @@ struct PhysicsWorld::Impl {
 
     // After a tick: dynamic bodies write their world pose and velocities back.
     void SyncAfter() {
-        for (PhysicsEntry* ep : entries) {
+        for (PhysicsEntry* ep : dynamics) {
             PhysicsEntry& e = *ep;
-            if (!e.dynamic) continue;
             RigidBody& rb = *e.body;
             btRigidBody& b = *e.bt;
             float limit = rb.maxAngularVelocity;

@@ -21,6 +21,10 @@ void Component::SetEnabled(bool enabled) {
     object_->engine().ComponentEnabledChanged(*this);
 }
 
+void Component::SetUpdatePaused(bool paused) {
+    object_->engine().SetUpdatePaused(*this, paused);
+}
+
 SequenceHandle Component::StartSequence(Sequence sequence) {
     return engine().scheduler().Start(*this, std::move(sequence));
 }

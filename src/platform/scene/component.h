@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/block_pools.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/ref.h"
 #include "platform/time/sequence.h"
@@ -14,8 +15,9 @@ class Engine;
 class Collider;
 
 // A behaviour attached to a scene object. Every hook is optional. Only components that
-// override Update are visited each frame.
-class Component {
+// override Update are visited each frame. Made from the block pools, so that the components of
+// one type lie in the order they were added, the order the frame visits them in.
+class Component : public PooledAllocation {
   public:
     Component() = default;
     Component(const Component&) = delete;
@@ -41,6 +43,11 @@ class Component {
     SequenceHandle StartSequence(Sequence sequence);
     void StopSequence(SequenceHandle& handle);
     void StopAllSequences();
+
+    // While paused, Update is not called (nor is the component read): for one with nothing to
+    // do until something happens, among thousands of its kind (food waiting on the track). It
+    // keeps its place in the order of updates. Components start unpaused.
+    void SetUpdatePaused(bool paused);
 
     // Hooks called by the engine.
     virtual void Awake() {}

@@ -151,9 +151,15 @@ void Engine::ForgetRemoved() {
 void Engine::RunUpdates(float dt) {
     size_t n = updateList_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
+        // A paused component is skipped without being read.
+        if (updateList_[i].paused) continue;
+        Component* c = updateList_[i].component;
         if (c && c->live_ && c->started_) c->Update(dt);
     }
+}
+
+void Engine::SetUpdatePaused(Component& c, bool paused) {
+    if (c.updateIndex_ >= 0) updateList_[size_t(c.updateIndex_)].paused = paused;
 }
 
 void Engine::EndOfFrame() {
@@ -194,8 +200,9 @@ void Engine::EndOfFrame() {
     }
     if (updateListHoles_) {
         updateListHoles_ = false;
-        std::erase(updateList_, nullptr);
-        for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateIndex_ = int(i);
+        std::erase_if(updateList_, [](const UpdateEntry& u) { return !u.component; });
+        for (size_t i = 0; i < updateList_.size(); ++i)
+            updateList_[i].component->updateIndex_ = int(i);
     }
     if (requestedScene_ >= 0) {
         int index = requestedScene_;
@@ -265,7 +272,7 @@ void Engine::ComponentAdded(Component& c, bool overridesUpdate) {
     c.updates_ = overridesUpdate;
     if (overridesUpdate) {
         c.updateIndex_ = int(updateList_.size());
-        updateList_.push_back(&c);
+        updateList_.push_back({&c, false});
     }
     c.creation_ = created_++;
     if (batchDepth_ > 0) {
@@ -355,7 +362,7 @@ void Engine::RemoveComponentNow(Component& c) {
     scheduler_.StopAll(c);
     c.removed_ = true;
     if (c.updateIndex_ >= 0) {
-        updateList_[size_t(c.updateIndex_)] = nullptr;
+        updateList_[size_t(c.updateIndex_)] = {};
         updateListHoles_ = true;
     }
     ForgetRemoved();
@@ -432,7 +439,7 @@ void Engine::TearDown(SceneObject& o) {
             c->removed_ = true;
             scheduler_.StopAll(*c);
             if (c->updateIndex_ >= 0) {
-                updateList_[size_t(c->updateIndex_)] = nullptr;
+                updateList_[size_t(c->updateIndex_)] = {};
                 updateListHoles_ = true;
             }
         }

@@ -124,6 +124,7 @@ class Engine {
 
     // Called by SceneObject and Component.
     void ComponentAdded(Component& c, bool overridesUpdate);
+    void SetUpdatePaused(Component& c, bool paused);
     void ActivateSubtree(SceneObject& o);
     void DeactivateSubtree(SceneObject& o);
     void ComponentEnabledChanged(Component& c);
@@ -160,7 +161,12 @@ class Engine {
     AssetStore assets_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> updateList_;  // update overriders, creation order; null = gone
+    // Update overriders, creation order; a null component is gone.
+    struct UpdateEntry {
+        Component* component = nullptr;
+        bool paused = false;
+    };
+    std::vector<UpdateEntry> updateList_;
     // Live components whose Start is due, as a heap on creation order (only those: a component
     // on an inactive object joins when it becomes live).
     std::vector<Component*> startQueue_;

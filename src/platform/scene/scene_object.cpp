@@ -6,7 +6,7 @@
 namespace gobble {
 
 SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {
+    : engine_(&engine), transform_(*this), name_(std::move(name)) {
     handle_ = HandleTable::Allocate(this);
 }
 

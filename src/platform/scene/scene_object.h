@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/block_pools.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/transform.h"
 
@@ -14,8 +15,8 @@ class Component;
 class Engine;
 
 // A node of the scene: name, tag, layer, active flag, a transform and components.
-// Created and destroyed through the Engine.
-class SceneObject {
+// Created and destroyed through the Engine, from the block pools (objects in creation order).
+class SceneObject : public PooledAllocation {
   public:
     SceneObject(Engine& engine, std::string name);
     SceneObject(const SceneObject&) = delete;
@@ -87,16 +88,17 @@ class SceneObject {
     void Attach(std::unique_ptr<Component> c, bool overridesUpdate);
     static bool IsRemoved(const Component& c);
 
+    // What a frame reads of a moving object (its layer and pose) lies together, at the start.
     Engine* engine_;
     Handle handle_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool tearingDown_ = false;  // in the subtree the engine is destroying now
-    uint64_t creation_ = 0;
     Transform transform_;
+    uint64_t creation_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
 };
 

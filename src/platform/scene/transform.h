@@ -62,13 +62,11 @@ class Transform {
     void MarkDirty();
     void UpdateWorld() const;
 
-    SceneObject* object_;
+    // What setting and reading a pose touches first, together; the rest after it.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-
     mutable bool dirty_ = false;
     // False while every child is dirty: a change need not walk the subtree then (the children
     // of an item nobody reads, such as its inactive shapes, are walked once, not every frame).
@@ -76,6 +74,8 @@ class Transform {
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
+    SceneObject* object_;
+    std::vector<Transform*> children_;
 };
 
 }  // namespace gobble

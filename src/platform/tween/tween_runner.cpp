@@ -13,27 +13,33 @@ namespace gobble::tween {
 // make 1 s), and a tween due at 1 s must end in that frame, not one frame later.
 static constexpr double kTimeTolerance = 1e-6;
 
-struct TweenRunner::Tween {
-    uint32_t id = 0;
-    TweenKind kind = TweenKind::MoveTo;
-    Ref<SceneObject> object;
-    double startTime = 0;  // when the delay is over
-    double duration = 0;
-    Ease ease = Ease::easeOutExpo;
-    LoopType loop = LoopType::none;
-    bool local = false;
-    uint8_t axes = kXYZ;
-    bool started = false;  // start values taken
-    bool dead = false;
-    Vec3 value{0};  // target, amount or factor, as given
-    Vec3 from{0}, to{0};
-    Quat startRotation{1, 0, 0, 0};
+// What a tween calls back, for the few tweens that call anything: out of the record that every
+// frame reads, and where it stays while callbacks start more tweens.
+struct TweenRunner::Callbacks {
     Ref<Component> completeTarget;
     const OperationInfo* completeOp = nullptr;
     Ref<Component> updateTarget;
     const OperationInfo* updateOp = nullptr;
     std::function<void()> completeFn;
     std::function<void(float)> updateFn;
+};
+
+struct TweenRunner::Tween {
+    Ref<SceneObject> object;
+    uint32_t id = 0;
+    TweenKind kind = TweenKind::MoveTo;
+    Ease ease = Ease::easeOutExpo;
+    LoopType loop = LoopType::none;
+    bool local = false;
+    uint8_t axes = kXYZ;
+    bool started = false;  // start values taken
+    bool dead = false;
+    double startTime = 0;  // when the delay is over
+    double duration = 0;
+    Vec3 from{0};
+    Vec3 to{0};  // until the start values are taken: the target, amount or factor, as given
+    Quat startRotation{1, 0, 0, 0};
+    std::unique_ptr<Callbacks> callbacks;  // none when the tween calls nothing
 };
 
 namespace {
@@ -115,22 +121,14 @@ void Call(const Ref<Component>& target, const OperationInfo* op, float value) {
 
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
     tweens_.reserve(256);
-    spare_.reserve(256);
+    spareCallbacks_.reserve(64);
 }
 
 TweenRunner::~TweenRunner() = default;
 
 TweenHandle TweenRunner::Start(SceneObject& object, TweenKind kind, Vec3 value,
                                const Options& options, float from) {
-    std::unique_ptr<Tween> owned;
-    if (!spare_.empty()) {
-        owned = std::move(spare_.back());
-        spare_.pop_back();
-        *owned = Tween{};
-    } else {
-        owned = std::make_unique<Tween>();
-    }
-    Tween& t = *owned;
+    Tween t;
     t.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     t.kind = kind;
@@ -149,64 +147,82 @@ TweenHandle TweenRunner::Start(SceneObject& object, TweenKind kind, Vec3 value,
     }
     t.local = options.local;
     t.axes = options.axes & kXYZ;
-    t.value = value;
+    t.to = value;
     t.from = Vec3(from);
-    Resolve(object, kind, options.onComplete, false, t.completeTarget, t.completeOp);
-    Resolve(object, kind, options.onUpdate, true, t.updateTarget, t.updateOp);
-    t.completeFn = options.onCompleteFn;
-    t.updateFn = options.onUpdateFn;
+    Callbacks found;
+    bool any =
+        Resolve(object, kind, options.onComplete, false, found.completeTarget, found.completeOp);
+    any |= Resolve(object, kind, options.onUpdate, true, found.updateTarget, found.updateOp);
+    any |= bool(options.onCompleteFn) || bool(options.onUpdateFn);
+    if (any) {
+        if (!spareCallbacks_.empty()) {
+            t.callbacks = std::move(spareCallbacks_.back());
+            spareCallbacks_.pop_back();
+        } else {
+            t.callbacks = std::make_unique<Callbacks>();
+        }
+        Callbacks& c = *t.callbacks;
+        c.completeTarget = found.completeTarget;
+        c.completeOp = found.completeOp;
+        c.updateTarget = found.updateTarget;
+        c.updateOp = found.updateOp;
+        c.completeFn = options.onCompleteFn;
+        c.updateFn = options.onUpdateFn;
+    }
 
     // Without a delay the start values are those of the moment the tween is made, so that
     // writes later in this frame do not shift them.
     if (delay == 0) Begin(t);
-    tweens_.push_back(std::move(owned));
-    return TweenHandle{t.id};
+    const TweenHandle handle{t.id};
+    tweens_.push_back(std::move(t));
+    return handle;
 }
 
 void TweenRunner::Begin(Tween& t) {
     t.started = true;
     SceneObject* o = t.object.get();
     if (!o) return;
+    const Vec3 value = t.to;
     Transform& tr = o->transform();
     switch (t.kind) {
         case TweenKind::MoveTo:
             t.from = PositionOf(tr, t.local);
-            t.to = t.value;
+            t.to = value;
             break;
         case TweenKind::MoveBy: {
             // Own axes as they are now; with `local` measured in the parent's frame.
             Quat r = t.local ? tr.localRotation() : tr.rotation();
             t.from = PositionOf(tr, t.local);
-            t.to = t.from + r * t.value;
+            t.to = t.from + r * value;
             break;
         }
         case TweenKind::RotateBy:
             t.startRotation = tr.localRotation();
-            t.to = t.value * 360.0f;
+            t.to = value * 360.0f;
             break;
         case TweenKind::ScaleTo:
             t.from = tr.localScale();
-            t.to = t.value;
+            t.to = value;
             break;
         case TweenKind::ScaleBy:
             t.from = tr.localScale();
-            t.to = t.from * t.value;
+            t.to = t.from * value;
             break;
         case TweenKind::PunchScale:
             // A punch swings about the object's resting scale: one that starts while another is
             // still swinging the object (a score that punches on every pickup) takes that rest
             // as its own start, so quick punches never pump the object up step by step.
             t.from = tr.localScale();
-            for (const auto& other : tweens_)
-                if (other.get() != &t && !other->dead && other->started &&
-                    other->kind == TweenKind::PunchScale && other->object.handle() == o->handle()) {
-                    t.from = other->from;
+            for (const Tween& other : tweens_)
+                if (&other != &t && !other.dead && other.started &&
+                    other.kind == TweenKind::PunchScale && other.object.handle() == o->handle()) {
+                    t.from = other.from;
                     break;
                 }
-            t.to = t.from + t.value;
+            t.to = t.from + value;
             break;
         case TweenKind::Value:
-            t.to = Vec3(t.value.x);
+            t.to = Vec3(value.x);
             break;
     }
 }
@@ -218,7 +234,7 @@ void TweenRunner::Step(float) {
     // also keeps two zero-length tweens that start each other from looping within one frame.
     size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
-        Tween& t = *tweens_[i];
+        Tween& t = tweens_[i];
         if (t.dead) continue;
         if (!t.object.present()) {
             t.dead = true;
@@ -227,13 +243,14 @@ void TweenRunner::Step(float) {
         }
         if (now + kTimeTolerance < t.startTime) continue;  // still in its delay
         if (!t.started) Begin(t);
-        Advance(t, now);
+        Advance(i, now);  // may start tweens, which moves the records: `t` is not used after
     }
     --depth_;
     if (depth_ == 0) Compact();
 }
 
-void TweenRunner::Advance(Tween& t, double now) {
+void TweenRunner::Advance(size_t index, double now) {
+    Tween& t = tweens_[index];
     double elapsed = std::max(0.0, now - t.startTime);
     double fraction;
     bool finished = false;
@@ -292,21 +309,24 @@ void TweenRunner::Advance(Tween& t, double now) {
         t.dead = true;
         needsCompact_ = true;
     }
-    // The tween object stays where it is during the calls: new tweens are appended to the list
-    // of owners, and stopped ones are only marked.
-    Call(t.updateTarget, t.updateOp, reported);
-    if (t.updateFn) t.updateFn(reported);
+    // The callbacks may start tweens, which may move the records (so `t` is not used from
+    // here on); the callbacks themselves stay where they are, and stopped tweens are only
+    // marked until the pass is over.
+    Callbacks* c = t.callbacks.get();
+    if (!c) return;
+    Call(c->updateTarget, c->updateOp, reported);
+    if (c->updateFn) c->updateFn(reported);
     if (finished) {
-        Call(t.completeTarget, t.completeOp, 0);
-        if (t.completeFn) t.completeFn();
+        Call(c->completeTarget, c->completeOp, 0);
+        if (c->completeFn) c->completeFn();
     }
 }
 
 void TweenRunner::Stop(TweenHandle handle) {
     if (!handle) return;
-    for (auto& t : tweens_)
-        if (t->id == handle.id && !t->dead) {
-            t->dead = true;
+    for (Tween& t : tweens_)
+        if (t.id == handle.id && !t.dead) {
+            t.dead = true;
             needsCompact_ = true;
         }
     if (depth_ == 0) Compact();
@@ -314,9 +334,9 @@ void TweenRunner::Stop(TweenHandle handle) {
 
 void TweenRunner::StopAll(const SceneObject& object) {
     Handle h = object.handle();
-    for (auto& t : tweens_)
-        if (!t->dead && t->object.handle() == h) {
-            t->dead = true;
+    for (Tween& t : tweens_)
+        if (!t.dead && t.object.handle() == h) {
+            t.dead = true;
             needsCompact_ = true;
         }
     if (depth_ == 0) Compact();
@@ -324,25 +344,25 @@ void TweenRunner::StopAll(const SceneObject& object) {
 
 bool TweenRunner::IsRunning(TweenHandle handle) const {
     if (!handle) return false;
-    for (const auto& t : tweens_)
-        if (t->id == handle.id) return !t->dead && t->object.present();
+    for (const Tween& t : tweens_)
+        if (t.id == handle.id) return !t.dead && t.object.present();
     return false;
 }
 
 size_t TweenRunner::count() const {
     size_t n = 0;
-    for (const auto& t : tweens_) n += !t->dead && t->object.present();
+    for (const Tween& t : tweens_) n += !t.dead && t.object.present();
     return n;
 }
 
 size_t TweenRunner::CountOn(const SceneObject& object) const {
     size_t n = 0;
-    for (const auto& t : tweens_) n += !t->dead && t->object.handle() == object.handle();
+    for (const Tween& t : tweens_) n += !t.dead && t.object.handle() == object.handle();
     return n;
 }
 
 void TweenRunner::OnSceneUnload() {
-    for (auto& t : tweens_) t->dead = true;
+    for (Tween& t : tweens_) t.dead = true;
     needsCompact_ = !tweens_.empty();
     if (depth_ == 0) Compact();
 }
@@ -354,13 +374,15 @@ void TweenRunner::Compact() {
     // which they write.
     size_t w = 0;
     for (size_t r = 0; r < tweens_.size(); ++r) {
-        if (tweens_[r]->dead) {
+        Tween& t = tweens_[r];
+        if (t.dead) {
             // Let go of what the callbacks hold before the record waits for reuse.
-            tweens_[r]->completeFn = nullptr;
-            tweens_[r]->updateFn = nullptr;
-            spare_.push_back(std::move(tweens_[r]));
+            if (t.callbacks) {
+                *t.callbacks = Callbacks{};
+                spareCallbacks_.push_back(std::move(t.callbacks));
+            }
         } else {
-            if (w != r) tweens_[w] = std::move(tweens_[r]);
+            if (w != r) tweens_[w] = std::move(t);
             ++w;
         }
     }

@@ -85,14 +85,17 @@ class TweenRunner : public Subsystem {
     void OnSceneUnload() override;
 
   private:
+    struct Callbacks;
     struct Tween;
     void Begin(Tween& t);
-    void Advance(Tween& t, double now);
+    void Advance(size_t index, double now);
     void Compact();
 
     Engine& engine_;
-    std::vector<std::unique_ptr<Tween>> tweens_;  // creation order: the later writer wins
-    std::vector<std::unique_ptr<Tween>> spare_;
+    // Creation order: the later writer wins. The records lie side by side, so that a frame of
+    // many idle tweens walks them in order; what only some have (callbacks) is kept apart.
+    std::vector<Tween> tweens_;
+    std::vector<std::unique_ptr<Callbacks>> spareCallbacks_;
     uint32_t nextId_ = 1;
     int depth_ = 0;
     bool needsCompact_ = false;
