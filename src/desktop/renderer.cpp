@@ -130,15 +130,18 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
-// One comparison of the linearly filtered map: the four texels around the point, weighed by
-// where it falls between them, so an edge fades over about a texel (a few centimetres, a pixel
-// or two on screen). Software rasterisers pay for every texture lookup of every pixel.
 float Shadow() {
     if (vReceive == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015;
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float s = 0.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    return s * 0.25;
 }
 
 void main() {
