@@ -18,7 +18,7 @@ using testing::RunnerRig;
 struct Counter : Component {
     int count = 0;
     void Count(int v) { count += v; }
-    static void Describe(TypeInfo<Counter>& t) { t.Operation("Count", &Counter::Count); }
+    static void Describe(TypeInfo<Counter>& t) { t.Operation<&Counter::Count>("Count"); }
 };
 
 void BM_Raise(benchmark::State& state) {

@@ -157,11 +157,11 @@ void CameraFollow::Describe(TypeInfo<CameraFollow>& t) {
     t.Field("movementDistance", &CameraFollow::movementDistance);
     t.Field("playerController", &CameraFollow::playerController, Required);
     t.Field("speed", &CameraFollow::speed);
-    t.Operation("StackHeight", &CameraFollow::StackHeight);
-    t.Operation("ChangeCameraTarget", &CameraFollow::ChangeCameraTarget);
-    t.Operation("ReachedFinalMultiplier", &CameraFollow::ReachedFinalMultiplier);
-    t.Operation("GameStarted", &CameraFollow::GameStarted);
-    t.Operation("LevelFailed", &CameraFollow::LevelFailed);
+    t.Operation<&CameraFollow::StackHeight>("StackHeight");
+    t.Operation<&CameraFollow::ChangeCameraTarget>("ChangeCameraTarget");
+    t.Operation<&CameraFollow::ReachedFinalMultiplier>("ReachedFinalMultiplier");
+    t.Operation<&CameraFollow::GameStarted>("GameStarted");
+    t.Operation<&CameraFollow::LevelFailed>("LevelFailed");
 }
 
 }  // namespace gobble

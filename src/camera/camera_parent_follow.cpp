@@ -22,8 +22,8 @@ void CameraParentFollow::Describe(TypeInfo<CameraParentFollow>& t) {
     t.Field("target", &CameraParentFollow::target, Required);
     t.Field("smoothSpeed", &CameraParentFollow::smoothSpeed);
     t.Field("offset", &CameraParentFollow::offset);
-    t.Operation("ChangeCameraTarget", &CameraParentFollow::ChangeCameraTarget);
-    t.Operation("LevelFailed", &CameraParentFollow::LevelFailed);
+    t.Operation<&CameraParentFollow::ChangeCameraTarget>("ChangeCameraTarget");
+    t.Operation<&CameraParentFollow::LevelFailed>("LevelFailed");
 }
 
 }  // namespace gobble

@@ -153,9 +153,9 @@ void Collectible::Describe(TypeInfo<Collectible>& t) {
     t.Field("slicedOnion", &Collectible::slicedOnion, Required);
     t.Field("cookedPatty", &Collectible::cookedPatty, Required);
     t.Field("slicedTomato", &Collectible::slicedTomato, Required);
-    t.Operation("PlayerIsCollided", &Collectible::PlayerIsCollided);
-    t.Operation("ItemAddedOnHead", &Collectible::ItemAddedOnHead);
-    t.Operation("StartDisappearing", &Collectible::StartDisappearing);
+    t.Operation<&Collectible::PlayerIsCollided>("PlayerIsCollided");
+    t.Operation<&Collectible::ItemAddedOnHead>("ItemAddedOnHead");
+    t.Operation<&Collectible::StartDisappearing>("StartDisappearing");
 }
 
 }  // namespace gobble

@@ -51,8 +51,8 @@ void SauceImage::Describe(TypeInfo<SauceImage>& t) {
     t.Field("NameOfActiveSauce", &SauceImage::NameOfActiveSauce);
     t.Field("wellDoneImage", &SauceImage::wellDoneImage, Required);
     t.Field("notGoodImage", &SauceImage::notGoodImage, Required);
-    t.Operation("ActivateSauceImage", &SauceImage::ActivateSauceImage);
-    t.Operation("CorrectSauceCollected", &SauceImage::CorrectSauceCollected);
+    t.Operation<&SauceImage::ActivateSauceImage>("ActivateSauceImage");
+    t.Operation<&SauceImage::CorrectSauceCollected>("CorrectSauceCollected");
 }
 
 }  // namespace gobble

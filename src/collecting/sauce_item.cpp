@@ -46,8 +46,8 @@ Sequence SauceItem::StackAnimation(Ref<SceneObject> item1, Ref<SceneObject> item
 void SauceItem::Describe(TypeInfo<SauceItem>& t) {
     t.Field("sauceBottle", &SauceItem::sauceBottle, Required);
     t.Field("appliedSauce", &SauceItem::appliedSauce, Required);
-    t.Operation("PlayerIsCollided", &SauceItem::PlayerIsCollided);
-    t.Operation("StartDisappearingSauce", &SauceItem::StartDisappearingSauce);
+    t.Operation<&SauceItem::PlayerIsCollided>("PlayerIsCollided");
+    t.Operation<&SauceItem::StartDisappearingSauce>("StartDisappearingSauce");
 }
 
 }  // namespace gobble

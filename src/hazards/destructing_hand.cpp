@@ -24,8 +24,8 @@ void DestructingHand::Describe(TypeInfo<DestructingHand>& t) {
     t.Field("getBackTime", &DestructingHand::getBackTime);
     t.Field("slammingEasetype", &DestructingHand::slammingEasetype);
     t.Field("backUpEasetype", &DestructingHand::backUpEasetype);
-    t.Operation("SlamIt", &DestructingHand::SlamIt);
-    t.Operation("GetBackUp", &DestructingHand::GetBackUp);
+    t.Operation<&DestructingHand::SlamIt>("SlamIt");
+    t.Operation<&DestructingHand::GetBackUp>("GetBackUp");
 }
 
 }  // namespace gobble

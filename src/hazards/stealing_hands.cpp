@@ -23,8 +23,8 @@ void StealingHands::Describe(TypeInfo<StealingHands>& t) {
     t.Field("moveTo", &StealingHands::moveTo);
     t.Field("timeTaken", &StealingHands::timeTaken);
     t.Field("easeType", &StealingHands::easeType);
-    t.Operation("MoveIn", &StealingHands::MoveIn);
-    t.Operation("MoveOut", &StealingHands::MoveOut);
+    t.Operation<&StealingHands::MoveIn>("MoveIn");
+    t.Operation<&StealingHands::MoveOut>("MoveOut");
 }
 
 }  // namespace gobble

@@ -21,7 +21,7 @@ void LevelCompletePanel::Describe(TypeInfo<LevelCompletePanel>& t) {
     t.Field("scoreText", &LevelCompletePanel::scoreText, Required);
     t.Field("points", &LevelCompletePanel::points, Required);
     t.Field("multiplier", &LevelCompletePanel::multiplier, Required);
-    t.Operation("Show", &LevelCompletePanel::Show);
+    t.Operation<&LevelCompletePanel::Show>("Show");
 }
 
 void ShowNextHidden::ShowNext() {
@@ -34,7 +34,7 @@ void ShowNextHidden::ShowNext() {
 }
 
 void ShowNextHidden::Describe(TypeInfo<ShowNextHidden>& t) {
-    t.Operation("ShowNext", &ShowNextHidden::ShowNext);
+    t.Operation<&ShowNextHidden::ShowNext>("ShowNext");
 }
 
 }  // namespace gobble

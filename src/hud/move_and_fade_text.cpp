@@ -30,8 +30,8 @@ void MoveAndFadeText::DisableText() {
 }
 
 void MoveAndFadeText::Describe(TypeInfo<MoveAndFadeText>& t) {
-    t.Operation("DisableText", &MoveAndFadeText::DisableText);
-    t.Operation("AlphaValue", &MoveAndFadeText::AlphaValue);
+    t.Operation<&MoveAndFadeText::DisableText>("DisableText");
+    t.Operation<&MoveAndFadeText::AlphaValue>("AlphaValue");
 }
 
 }  // namespace gobble

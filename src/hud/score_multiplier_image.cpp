@@ -15,7 +15,7 @@ void ScoreMultiplierImage::Describe(TypeInfo<ScoreMultiplierImage>& t) {
     t.Field("image4X", &ScoreMultiplierImage::images, 3, Required);
     t.Field("image5X", &ScoreMultiplierImage::images, 4, Required);
     t.Field("ItemCollected", &ScoreMultiplierImage::ItemCollected);
-    t.Operation("MultiplierImage", &ScoreMultiplierImage::MultiplierImage);
+    t.Operation<&ScoreMultiplierImage::MultiplierImage>("MultiplierImage");
 }
 
 }  // namespace gobble

@@ -53,8 +53,8 @@ void ScoreText::ReachedFinalMultipler() {
 void ScoreText::Describe(TypeInfo<ScoreText>& t) {
     t.Field("text", &ScoreText::text, Required);
     t.Field("scoreMultiplierImage", &ScoreText::scoreMultiplierImage, Required);
-    t.Operation("IncreaseScoreBy", &ScoreText::IncreaseScoreBy);
-    t.Operation("ReachedFinalMultipler", &ScoreText::ReachedFinalMultipler);
+    t.Operation<&ScoreText::IncreaseScoreBy>("IncreaseScoreBy");
+    t.Operation<&ScoreText::ReachedFinalMultipler>("ReachedFinalMultipler");
 }
 
 }  // namespace gobble

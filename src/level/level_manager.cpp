@@ -25,14 +25,14 @@ void LevelManager::Describe(TypeInfo<LevelManager>& t) {
     t.Field("totalScenes", &LevelManager::totalScenes, LastSceneIndex);
     t.Field("firstRepeatedScene", &LevelManager::firstRepeatedScene, LevelSceneIndex);
     t.Field("LevelNumberString", &LevelManager::LevelNumberString);
-    t.Operation("LoadGame", &LevelManager::LoadGame);
-    t.Operation("LoadNextLevel", &LevelManager::LoadNextLevel);
-    t.Operation("ReplayLevel", &LevelManager::ReplayLevel);
-    t.Operation("RestartGame", &LevelManager::RestartGame);
-    t.Operation("OnLevelStarted", &LevelManager::OnLevelStarted);
-    t.Operation("OnLevelWon", &LevelManager::OnLevelWon);
-    t.Operation("OnLevelComplete", &LevelManager::OnLevelComplete);
-    t.Operation("OnLevelFail", &LevelManager::OnLevelFail);
+    t.Operation<&LevelManager::LoadGame>("LoadGame");
+    t.Operation<&LevelManager::LoadNextLevel>("LoadNextLevel");
+    t.Operation<&LevelManager::ReplayLevel>("ReplayLevel");
+    t.Operation<&LevelManager::RestartGame>("RestartGame");
+    t.Operation<&LevelManager::OnLevelStarted>("OnLevelStarted");
+    t.Operation<&LevelManager::OnLevelWon>("OnLevelWon");
+    t.Operation<&LevelManager::OnLevelComplete>("OnLevelComplete");
+    t.Operation<&LevelManager::OnLevelFail>("OnLevelFail");
 }
 
 // Before the first frame, in every scene.

@@ -12,7 +12,7 @@ void StackItem::CloseTheBrokenLink() {
 void StackItem::Describe(TypeInfo<StackItem>& t) {
     t.Field("itemBelowMe", &StackItem::itemBelowMe);
     t.Field("itemAboveMe", &StackItem::itemAboveMe);
-    t.Operation("CloseTheBrokenLink", &StackItem::CloseTheBrokenLink);
+    t.Operation<&StackItem::CloseTheBrokenLink>("CloseTheBrokenLink");
 }
 
 }  // namespace gobble

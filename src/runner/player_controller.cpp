@@ -203,11 +203,11 @@ void PlayerController::Describe(TypeInfo<PlayerController>& t) {
     t.Field("LevelComplete", &PlayerController::LevelComplete);
     t.Field("LevelFailed", &PlayerController::LevelFailed);
 
-    t.Operation("StartedTouching", &PlayerController::StartedTouching);
-    t.Operation("ScreenTouchDelta", &PlayerController::ScreenTouchDelta);
-    t.Operation("StoppedTouching", &PlayerController::StoppedTouching);
-    t.Operation("NameOfActiveSauce", &PlayerController::NameOfActiveSauce);
-    t.Operation("SauceItemCollected", &PlayerController::SauceItemCollected);
+    t.Operation<&PlayerController::StartedTouching>("StartedTouching");
+    t.Operation<&PlayerController::ScreenTouchDelta>("ScreenTouchDelta");
+    t.Operation<&PlayerController::StoppedTouching>("StoppedTouching");
+    t.Operation<&PlayerController::NameOfActiveSauce>("NameOfActiveSauce");
+    t.Operation<&PlayerController::SauceItemCollected>("SauceItemCollected");
 }
 
 }  // namespace gobble

@@ -39,7 +39,7 @@ void TouchDetection::Describe(TypeInfo<TouchDetection>& t) {
     t.Field("StartedTouching", &TouchDetection::StartedTouching, Required);
     t.Field("ScreenTouchDelta", &TouchDetection::ScreenTouchDelta, Required);
     t.Field("StoppedTouching", &TouchDetection::StoppedTouching, Required);
-    t.Operation("StartTakingInput", &TouchDetection::StartTakingInput);
+    t.Operation<&TouchDetection::StartTakingInput>("StartTakingInput");
 }
 
 }  // namespace gobble

@@ -135,8 +135,8 @@ void MouthAnimation::Describe(TypeInfo<MouthAnimation>& t) {
     t.Field("myStack", &MouthAnimation::myStack);
     t.Field("myMultiplier", &MouthAnimation::myMultiplier);
     t.Field("allowedToEat", &MouthAnimation::allowedToEat);
-    t.Operation("OpenEaterMouth", &MouthAnimation::OpenEaterMouth);
-    t.Operation("EaterMultiplier", &MouthAnimation::EaterMultiplier);
+    t.Operation<&MouthAnimation::OpenEaterMouth>("OpenEaterMouth");
+    t.Operation<&MouthAnimation::EaterMultiplier>("EaterMultiplier");
 }
 
 }  // namespace gobble

@@ -164,12 +164,12 @@ void Unhinge::Describe(TypeInfo<Unhinge>& t) {
     t.Field("fallOffThreshold", &Unhinge::fallOffThreshold);
     t.Field("thresholdSensitivity", &Unhinge::thresholdSensitivity);
     t.Field("levelFinished", &Unhinge::levelFinished);
-    t.Operation("UnhingeItem", &Unhinge::UnhingeItem);
-    t.Operation("ForceUnhinge", &Unhinge::ForceUnhinge);
-    t.Operation("UnhingeBelowItem", &Unhinge::UnhingeBelowItem);
-    t.Operation("StealingFood", &Unhinge::StealingFood);
-    t.Operation("CollisionWithOject", &Unhinge::CollisionWithOject);
-    t.Operation("FoodMouth", &Unhinge::FoodMouth);
+    t.Operation<&Unhinge::UnhingeItem>("UnhingeItem");
+    t.Operation<&Unhinge::ForceUnhinge>("ForceUnhinge");
+    t.Operation<&Unhinge::UnhingeBelowItem>("UnhingeBelowItem");
+    t.Operation<&Unhinge::StealingFood>("StealingFood");
+    t.Operation<&Unhinge::CollisionWithOject>("CollisionWithOject");
+    t.Operation<&Unhinge::FoodMouth>("FoodMouth");
 }
 
 }  // namespace gobble

@@ -20,8 +20,8 @@ struct Counter : Component {
     }
     void Tick() { ++heard; }
     static void Describe(TypeInfo<Counter>& t) {
-        t.Operation("Hear", &Counter::Hear);
-        t.Operation("Tick", &Counter::Tick);
+        t.Operation<&Counter::Hear>("Hear");
+        t.Operation<&Counter::Tick>("Tick");
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(ChannelSafetyTest, ListenersLeavingAndJoiningDuringARaiseDoNotDisturbIt) 
             if (off) off->SetEnabled(false);
             if (on) on->SetEnabled(true);
         }
-        static void Describe(TypeInfo<Churn>& t) { t.Operation("Go", &Churn::Go); }
+        static void Describe(TypeInfo<Churn>& t) { t.Operation<&Churn::Go>("Go"); }
     };
     Registry::Global().Register<Churn>("TestChurn");
     auto& churn = listeners[0]->object().AddComponent<Churn>();

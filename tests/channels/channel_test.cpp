@@ -31,9 +31,9 @@ struct Receiver : Component {
     void Count() { ++count; }
     int count = 0;
     static void Describe(TypeInfo<Receiver>& t) {
-        t.Operation("Hear", &Receiver::Hear);
-        t.Operation("Ping", &Receiver::Ping);
-        t.Operation("Count", &Receiver::Count);
+        t.Operation<&Receiver::Hear>("Hear");
+        t.Operation<&Receiver::Ping>("Ping");
+        t.Operation<&Receiver::Count>("Count");
     }
 };
 

@@ -18,9 +18,9 @@ struct SauceLog : Component {
     void Named(const std::string& n) { names.push_back(n); }
     void Judged(const std::string& v) { verdicts.push_back(v); }
     static void Describe(TypeInfo<SauceLog>& t) {
-        t.Operation("Requested", &SauceLog::Requested);
-        t.Operation("Named", &SauceLog::Named);
-        t.Operation("Judged", &SauceLog::Judged);
+        t.Operation<&SauceLog::Requested>("Requested");
+        t.Operation<&SauceLog::Named>("Named");
+        t.Operation<&SauceLog::Judged>("Judged");
     }
 };
 

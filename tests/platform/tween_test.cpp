@@ -33,10 +33,10 @@ struct TweenTestHand : Component {
     int finished = 0;
     void Finished() { ++finished; }
     static void Describe(TypeInfo<TweenTestHand>& t) {
-        t.Operation("SlamIt", &TweenTestHand::SlamIt);
-        t.Operation("GetBackUp", &TweenTestHand::GetBackUp);
-        t.Operation("AlphaValue", &TweenTestHand::AlphaValue);
-        t.Operation("Finished", &TweenTestHand::Finished);
+        t.Operation<&TweenTestHand::SlamIt>("SlamIt");
+        t.Operation<&TweenTestHand::GetBackUp>("GetBackUp");
+        t.Operation<&TweenTestHand::AlphaValue>("AlphaValue");
+        t.Operation<&TweenTestHand::Finished>("Finished");
     }
 };
 

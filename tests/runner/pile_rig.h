@@ -83,9 +83,9 @@ struct PileLog : Component {
     }
     void ChangeCameraTarget(SceneObject* o) { cameraTargets.push_back(o); }
     static void Describe(TypeInfo<PileLog>& t) {
-        t.Operation("LevelFailed", &PileLog::LevelFailed);
-        t.Operation("ItemCollected", &PileLog::ItemCollected);
-        t.Operation("ChangeCameraTarget", &PileLog::ChangeCameraTarget);
+        t.Operation<&PileLog::LevelFailed>("LevelFailed");
+        t.Operation<&PileLog::ItemCollected>("ItemCollected");
+        t.Operation<&PileLog::ChangeCameraTarget>("ChangeCameraTarget");
     }
 };
 

@@ -190,7 +190,7 @@ struct SauceCase {
 struct VerdictLog : Component {
     std::vector<std::string> heard;
     void Hear(const std::string& s) { heard.push_back(s); }
-    static void Describe(TypeInfo<VerdictLog>& t) { t.Operation("Hear", &VerdictLog::Hear); }
+    static void Describe(TypeInfo<VerdictLog>& t) { t.Operation<&VerdictLog::Hear>("Hear"); }
 };
 
 TEST_F(RunnerTest, CollectedSauceIsJudgedAgainstTheRequest) {

@@ -28,10 +28,10 @@ struct RunLog : Component {
     void Touched() {}
     void Moved(Vec3) {}
     static void Describe(TypeInfo<RunLog>& t) {
-        t.Operation("GameStarted", &RunLog::GameStarted);
-        t.Operation("StackHeight", &RunLog::StackHeight);
-        t.Operation("Touched", &RunLog::Touched);
-        t.Operation("Moved", &RunLog::Moved);
+        t.Operation<&RunLog::GameStarted>("GameStarted");
+        t.Operation<&RunLog::StackHeight>("StackHeight");
+        t.Operation<&RunLog::Touched>("Touched");
+        t.Operation<&RunLog::Moved>("Moved");
     }
 };
 

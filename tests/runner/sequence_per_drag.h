@@ -21,8 +21,8 @@ struct SequencePerDrag : Component {
         }
     }
     static void Describe(TypeInfo<SequencePerDrag>& t) {
-        t.Operation("ScreenTouchDelta", &SequencePerDrag::ScreenTouchDelta);
-        t.Operation("StoppedTouching", &SequencePerDrag::StoppedTouching);
+        t.Operation<&SequencePerDrag::ScreenTouchDelta>("ScreenTouchDelta");
+        t.Operation<&SequencePerDrag::StoppedTouching>("StoppedTouching");
     }
 };
 

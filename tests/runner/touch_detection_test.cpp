@@ -25,9 +25,9 @@ struct TouchLog : Component {
     void Moved(Vec3 v) { heard.push_back(Text("move", v)); }
     void Stopped(Vec3 v) { heard.push_back(Text("stop", v)); }
     static void Describe(TypeInfo<TouchLog>& t) {
-        t.Operation("Started", &TouchLog::Started);
-        t.Operation("Moved", &TouchLog::Moved);
-        t.Operation("Stopped", &TouchLog::Stopped);
+        t.Operation<&TouchLog::Started>("Started");
+        t.Operation<&TouchLog::Moved>("Moved");
+        t.Operation<&TouchLog::Stopped>("Stopped");
     }
 };
 

@@ -43,11 +43,11 @@ struct FinaleLog : Component {
         return out;
     }
     static void Describe(TypeInfo<FinaleLog>& t) {
-        t.Operation("OpenEaterMouth", &FinaleLog::OpenEaterMouth);
-        t.Operation("MultiplierImage", &FinaleLog::MultiplierImage);
-        t.Operation("ReachedFinalMultiplier", &FinaleLog::ReachedFinalMultiplier);
-        t.Operation("EaterMultiplier", &FinaleLog::EaterMultiplier);
-        t.Operation("LevelComplete", &FinaleLog::LevelComplete);
+        t.Operation<&FinaleLog::OpenEaterMouth>("OpenEaterMouth");
+        t.Operation<&FinaleLog::MultiplierImage>("MultiplierImage");
+        t.Operation<&FinaleLog::ReachedFinalMultiplier>("ReachedFinalMultiplier");
+        t.Operation<&FinaleLog::EaterMultiplier>("EaterMultiplier");
+        t.Operation<&FinaleLog::LevelComplete>("LevelComplete");
     }
 };
 

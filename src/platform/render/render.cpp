@@ -190,7 +190,7 @@ void UiText::Describe(TypeInfo<UiText>& t) {
     t.Field("color", &UiText::color);
     t.Field("position", &UiText::position);
     t.Field("prefix", &UiText::prefix);
-    t.Operation("SetText", &UiText::SetText);
+    t.Operation<&UiText::SetText>("SetText");
 }
 
 void UiImage::Describe(TypeInfo<UiImage>& t) {
@@ -203,12 +203,12 @@ void UiImage::Describe(TypeInfo<UiImage>& t) {
 
 void UiButton::Describe(TypeInfo<UiButton>& t) {
     t.Field("onClick", &UiButton::onClick);
-    t.Operation("Click", &UiButton::Click).Fires("onClick");
+    t.Operation<&UiButton::Click>("Click").Fires("onClick");
 }
 
 void ActiveSwitch::Describe(TypeInfo<ActiveSwitch>& t) {
-    t.Operation("Show", &ActiveSwitch::Show);
-    t.Operation("Hide", &ActiveSwitch::Hide);
+    t.Operation<&ActiveSwitch::Show>("Show");
+    t.Operation<&ActiveSwitch::Hide>("Hide");
 }
 
 void RegisterRenderTypes(Registry& r) {

@@ -5,7 +5,7 @@
 //   void Mover::Describe(TypeInfo<Mover>& t) {
 //       t.Field("speed", &Mover::speed);
 //       t.Field("target", &Mover::target, Required);
-//       t.Operation("Stop", &Mover::Stop);
+//       t.Operation<&Mover::Stop>("Stop");
 //   }
 //   Registry::Global().Register<Mover>("Mover");
 #include <concepts>
@@ -98,48 +98,31 @@ struct FieldInfo {
         readData;  // Data
 };
 
-// The call of an operation: a member function of the component's class, kept beside the one
-// function that knows that class and the argument's type. A raise calls it once per listener,
-// so it is a plain function pointer, not a std::function (whose own call would come first).
-class OperationCall {
-  public:
-    // `arg` points at the operation's argument (ignored when it takes none).
-    void operator()(Component& c, const void* arg) const { thunk_(fn_, c, arg); }
-    explicit operator bool() const { return thunk_ != nullptr; }
+// The call of an operation: one function per member function, which knows the component's
+// class and the argument's type and calls the member function directly (the compiler inlines
+// it there). A raise calls it once per listener: one indirect call, as a std::function's.
+// `arg` points at the operation's argument (ignored when it takes none).
+using OperationCall = void (*)(Component& c, const void* arg);
 
-    template <class C>
-    static OperationCall Of(void (C::*fn)()) {
-        OperationCall call;
-        call.Keep(fn);
-        call.thunk_ = [](const unsigned char* kept, Component& c, const void*) {
-            void (C::*f)();
-            std::memcpy(&f, kept, sizeof f);
-            (static_cast<C&>(c).*f)();
-        };
-        return call;
-    }
-    template <class C, class A>
-    static OperationCall Of(void (C::*fn)(A)) {
-        using D = std::decay_t<A>;
-        OperationCall call;
-        call.Keep(fn);
-        call.thunk_ = [](const unsigned char* kept, Component& c, const void* arg) {
-            void (C::*f)(A);
-            std::memcpy(&f, kept, sizeof f);
-            (static_cast<C&>(c).*f)(*static_cast<const D*>(arg));
-        };
-        return call;
-    }
-
-  private:
-    template <class F>
-    void Keep(F fn) {
-        static_assert(sizeof(F) <= sizeof(fn_) && std::is_trivially_copyable_v<F>);
-        std::memcpy(fn_, &fn, sizeof(F));
-    }
-    void (*thunk_)(const unsigned char*, Component&, const void*) = nullptr;
-    alignas(std::max_align_t) unsigned char fn_[2 * sizeof(void*)] = {};
+namespace detail {
+// The class, the argument and the call of the member function Fn.
+template <auto Fn>
+struct OperationOf;
+template <class C, void (C::*Fn)()>
+struct OperationOf<Fn> {
+    using Class = C;
+    using Arg = void;
+    static void Call(Component& c, const void*) { (static_cast<C&>(c).*Fn)(); }
 };
+template <class C, class A, void (C::*Fn)(A)>
+struct OperationOf<Fn> {
+    using Class = C;
+    using Arg = A;
+    static void Call(Component& c, const void* arg) {
+        (static_cast<C&>(c).*Fn)(*static_cast<const std::decay_t<A>*>(arg));
+    }
+};
+}  // namespace detail
 
 struct OperationInfo {
     std::string name;
@@ -249,7 +232,7 @@ class TypeInfo {
     }
 
     // The operation described last sets off `field` of its own component (a response list it
-    // invokes or a channel it raises): t.Operation("Click", &UiButton::Click).Fires("onClick").
+    // invokes or a channel it raises): t.Operation<&UiButton::Click>("Click").Fires("onClick").
     TypeInfo& Fires(const char* field) {
         d_.operations.back().fires.push_back(field);
         return *this;
@@ -260,21 +243,20 @@ class TypeInfo {
         return *this;
     }
 
-    TypeInfo& Operation(const char* name, void (C::*fn)()) {
+    // An operation the scene data can bind responses to, by name: a member function taking
+    // nothing or one value, t.Operation<&ScoreText::IncreaseScoreBy>("IncreaseScoreBy").
+    template <auto Fn>
+    TypeInfo& Operation(const char* name) {
+        using Op = detail::OperationOf<Fn>;
+        static_assert(std::is_base_of_v<typename Op::Class, C>,
+                      "an operation is a member function of the component's class or of a base");
         OperationInfo op;
         op.name = name;
-        op.invoke = OperationCall::Of(fn);
-        d_.operations.push_back(std::move(op));
-        return *this;
-    }
-    template <class A>
-    TypeInfo& Operation(const char* name, void (C::*fn)(A)) {
-        using D = std::decay_t<A>;
-        OperationInfo op;
-        op.name = name;
-        op.arg = KindOf<A>();
-        op.argType = typeid(D);
-        op.invoke = OperationCall::Of(fn);
+        if constexpr (!std::is_void_v<typename Op::Arg>) {
+            op.arg = KindOf<typename Op::Arg>();
+            op.argType = typeid(std::decay_t<typename Op::Arg>);
+        }
+        op.invoke = &Op::Call;
         d_.operations.push_back(std::move(op));
         return *this;
     }

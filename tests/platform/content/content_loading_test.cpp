@@ -69,10 +69,10 @@ struct Scorer : Component {
     void Reset() { score = 0; }
     void Follow(Ref<MeshRenderer>) {}
     static void Describe(TypeInfo<Scorer>& t) {
-        t.Operation("IncreaseScoreBy", &Scorer::IncreaseScoreBy);
-        t.Operation("Follow", &Scorer::Follow);
-        t.Operation("Say", &Scorer::Say);
-        t.Operation("Reset", &Scorer::Reset);
+        t.Operation<&Scorer::IncreaseScoreBy>("IncreaseScoreBy");
+        t.Operation<&Scorer::Follow>("Follow");
+        t.Operation<&Scorer::Say>("Say");
+        t.Operation<&Scorer::Reset>("Reset");
     }
 };
 
@@ -84,7 +84,7 @@ struct Raiser : Component {
     }
     static void Describe(TypeInfo<Raiser>& t) {
         t.Field("out", &Raiser::out);
-        t.Operation("Fire", &Raiser::Fire).Fires("out");
+        t.Operation<&Raiser::Fire>("Fire").Fires("out");
     }
 };
 
@@ -99,10 +99,10 @@ struct Aimer : Component {
     void Keep(Ref<SceneObject> o) { objectRef = o; }
     void KeepTransform(Ref<Transform> t) { transformRef = t; }
     static void Describe(TypeInfo<Aimer>& t) {
-        t.Operation("AimAt", &Aimer::AimAt);
-        t.Operation("AimAtTransform", &Aimer::AimAtTransform);
-        t.Operation("Keep", &Aimer::Keep);
-        t.Operation("KeepTransform", &Aimer::KeepTransform);
+        t.Operation<&Aimer::AimAt>("AimAt");
+        t.Operation<&Aimer::AimAtTransform>("AimAtTransform");
+        t.Operation<&Aimer::Keep>("Keep");
+        t.Operation<&Aimer::KeepTransform>("KeepTransform");
     }
 };
 
