@@ -11,6 +11,7 @@
 #include "platform/scene/scene.h"
 #include "support/alloc_counter.h"
 #include "support/case_name.h"
+#include "support/logged_volume.h"
 
 namespace gobble {
 namespace {
@@ -18,16 +19,6 @@ namespace {
 constexpr float kTick = PhysicsWorld::kFixedTick;
 
 // Writes what its object's triggers report, shared by both sides of a pair.
-struct Recorder : Component {
-    std::vector<std::string>* log = nullptr;
-    void OnTriggerEnter(Collider& other) override {
-        log->push_back(object().name() + " enter " + other.object().name());
-    }
-    void OnTriggerExit(Collider& other) override {
-        log->push_back(object().name() + " exit " + other.object().name());
-    }
-};
-
 class PhysicsTest : public ::testing::Test {
   protected:
     Engine engine;
@@ -35,21 +26,7 @@ class PhysicsTest : public ::testing::Test {
 
     SceneObject& Volume(const std::string& name, Vec3 at, const std::string& shape = "box",
                         Vec3 size = Vec3(1), bool trigger = false, Transform* parent = nullptr) {
-        SceneObject& o = engine.CreateObject(name, parent);
-        if (parent) {
-            o.transform().SetLocalPosition(at);
-        } else {
-            o.transform().SetPosition(at);
-        }
-        // As the scene loader does: fields first, then the components come alive.
-        engine.BeginBatch();
-        Collider& c = o.AddComponent<Collider>();
-        c.shape = shape;
-        c.size = size;
-        c.isTrigger = trigger;
-        o.AddComponent<Recorder>().log = &log;
-        engine.EndBatch();
-        return o;
+        return testing::LoggedVolume(engine, log, name, at, shape, size, trigger, parent);
     }
 
     void Run(float seconds, float dt = kTick) {

@@ -9,21 +9,12 @@
 
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
+#include "support/logged_volume.h"
 
 namespace gobble {
 namespace {
 
 constexpr float kTick = PhysicsWorld::kFixedTick;
-
-struct Recorder : Component {
-    std::vector<std::string>* log = nullptr;
-    void OnTriggerEnter(Collider& other) override {
-        log->push_back(object().name() + " enter " + other.object().name());
-    }
-    void OnTriggerExit(Collider& other) override {
-        log->push_back(object().name() + " exit " + other.object().name());
-    }
-};
 
 // A carrier with a column of trigger children moves along z through a solid gate, a trigger
 // zone and a falling ball; on the way one child is taken off the carrier, one is given a dynamic
@@ -36,20 +27,7 @@ struct Scene {
 
     SceneObject& Volume(const std::string& name, Vec3 at, Vec3 size, bool trigger,
                         Transform* parent = nullptr, const std::string& shape = "box") {
-        SceneObject& o = engine.CreateObject(name, parent);
-        if (parent) {
-            o.transform().SetLocalPosition(at);
-        } else {
-            o.transform().SetPosition(at);
-        }
-        engine.BeginBatch();
-        Collider& c = o.AddComponent<Collider>();
-        c.shape = shape;
-        c.size = size;
-        c.isTrigger = trigger;
-        o.AddComponent<Recorder>().log = &log;
-        engine.EndBatch();
-        return o;
+        return testing::LoggedVolume(engine, log, name, at, shape, size, trigger, parent);
     }
 
     explicit Scene(bool grouped) {
