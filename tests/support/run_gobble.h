@@ -41,25 +41,24 @@ inline bool HaveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-// `gobble play ARGS` in a window: on the display there is, else on a virtual one (xvfb-run).
-// The player's settings are a fresh config folder's (the defaults), never the real player's.
-// `configHome`: the XDG_CONFIG_HOME the player reads its settings from (default: a fresh one).
-inline RunResult RunWindowed(const std::string& args, const std::string& configHome = "") {
-    char fresh[] = "/tmp/gobble-test-config-XXXXXX";
-    if (configHome.empty() && !::mkdtemp(fresh)) return {};
-    struct Remove {
-        const char* dir;
-        ~Remove() {
-            if (*dir) std::filesystem::remove_all(dir);
-        }
-    } remove{configHome.empty() ? fresh : ""};
-    const std::string config = configHome.empty() ? std::string(fresh) : configHome;
+// `gobble play ARGS` in a window: on the display there is, else on a virtual one (xvfb-run),
+// with the player's settings of the config folder `configHome` (XDG_CONFIG_HOME).
+inline RunResult RunWindowed(const std::string& args, const std::string& configHome) {
     const std::string gl =
-        "XDG_CONFIG_HOME='" + config + "' LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
+        "XDG_CONFIG_HOME='" + configHome + "' LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3";
     if (HaveDisplay()) return RunGobble("play " + args, true, gl);
     return RunGobble(
         "-a -s '-screen 0 540x960x24' env " + gl + " '" + GOBBLE_BINARY + "' play " + args, true,
         "", GOBBLE_SOURCE_DIR, "xvfb-run");
+}
+
+// The same with a fresh config folder's settings (the defaults), never the real player's.
+inline RunResult RunWindowed(const std::string& args) {
+    char fresh[] = "/tmp/gobble-test-config-XXXXXX";
+    if (!::mkdtemp(fresh)) return {};
+    RunResult r = RunWindowed(args, fresh);
+    std::filesystem::remove_all(fresh);
+    return r;
 }
 
 }  // namespace gobble::testing
