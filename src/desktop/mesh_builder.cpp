@@ -43,12 +43,40 @@ int Steps(int fine) {
     return fine;
 }
 
+// A row of the strip that is one point: radius 0 (a pole, a cap's centre, a cone's tip).
+bool IsPoint(const ProfilePoint& p) {
+    return std::abs(p.r) < 1e-6f;
+}
+
+// Turns `strip` about the y axis. The band next to a point row is a fan, not a strip of quads
+// whose every other triangle has no area: those would cost a software rasteriser as much as
+// real ones. Below the full level of detail (meshes never morphed, so their vertex order is free)
+// the vertices are also shared where they coincide: once around the seam, once where a closed
+// profile meets its start, and once at a point row whose normal is the same all round (a pole or
+// a cap's centre, not a cone's tip).
 void Lathe(MeshData& m, const std::vector<ProfilePoint>& strip) {
     const int segments = Segments();
-    uint32_t base = uint32_t(m.vertices.size());
+    const bool weld = gDetail != Detail::Fine;
     const int rows = int(strip.size());
-    for (const auto& p : strip) {
-        for (int s = 0; s <= segments; ++s) {
+    std::vector<uint32_t> rowStart(static_cast<size_t>(rows));
+    std::vector<bool> single(static_cast<size_t>(rows));
+    // A closed profile (the torus's tube) ends where it began.
+    const ProfilePoint &first = strip.front(), &last = strip.back();
+    const bool closed = weld && rows > 2 && std::abs(first.r - last.r) < 1e-6f &&
+                        std::abs(first.y - last.y) < 1e-6f &&
+                        std::abs(first.nr - last.nr) < 1e-6f &&
+                        std::abs(first.ny - last.ny) < 1e-6f;
+    for (int i = 0; i < rows; ++i) {
+        const ProfilePoint& p = strip[size_t(i)];
+        if (closed && i == rows - 1) {
+            rowStart[size_t(i)] = rowStart[0];
+            single[size_t(i)] = single[0];
+            break;
+        }
+        rowStart[size_t(i)] = uint32_t(m.vertices.size());
+        single[size_t(i)] = weld && IsPoint(p) && std::abs(p.nr) < 1e-6f;
+        const int count = single[size_t(i)] ? 1 : weld ? segments : segments + 1;
+        for (int s = 0; s < count; ++s) {
             float a = 2 * kPi * float(s) / float(segments);
             float c = std::cos(a), sn = std::sin(a);
             Vec3 n(p.nr * c, p.ny, p.nr * sn);
@@ -56,12 +84,18 @@ void Lathe(MeshData& m, const std::vector<ProfilePoint>& strip) {
             m.vertices.push_back({Vec3(p.r * c, p.y, p.r * sn), len > 0 ? n / len : Vec3(0, 1, 0)});
         }
     }
-    const uint32_t stride = segments + 1;
+    // The vertex at step s (0 to segments) around row i.
+    auto at = [&](int i, int s) {
+        if (single[size_t(i)]) return rowStart[size_t(i)];
+        return rowStart[size_t(i)] + uint32_t(weld && s == segments ? 0 : s);
+    };
     for (int i = 0; i + 1 < rows; ++i) {
+        const bool top = IsPoint(strip[size_t(i)]), bottom = IsPoint(strip[size_t(i) + 1]);
+        if (top && bottom) continue;
         for (int s = 0; s < segments; ++s) {
-            uint32_t a = base + uint32_t(i) * stride + uint32_t(s);
-            uint32_t b = a + stride;
-            m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            uint32_t a = at(i, s), a1 = at(i, s + 1), b = at(i + 1, s), b1 = at(i + 1, s + 1);
+            if (!top) m.indices.insert(m.indices.end(), {a, a1, b});
+            if (!bottom) m.indices.insert(m.indices.end(), {a1, b1, b});
         }
     }
 }

@@ -46,10 +46,11 @@ bool IsMorphed(const MeshRenderer& mesh) {
     return !static_cast<const SkinnedMesh&>(mesh).blendShapes.shapes.empty();
 }
 
-MeshData UnitShape(const SkinnedMesh& mesh) {
-    if (mesh.shape != "capsule") return BuildShape(IsKnownShape(mesh.shape) ? mesh.shape : "box");
+MeshData UnitShape(const SkinnedMesh& mesh, Detail detail) {
+    if (mesh.shape != "capsule")
+        return BuildShape(IsKnownShape(mesh.shape) ? mesh.shape : "box", 2, detail);
     float aspect = CapsuleAspect(mesh.size);
-    MeshData m = BuildShape("capsule", aspect);
+    MeshData m = BuildShape("capsule", aspect, detail);
     for (auto& v : m.vertices) {
         v.position.y /= aspect;
         v.normal = glm::normalize(Vec3(v.normal.x, v.normal.y * aspect, v.normal.z));
@@ -57,12 +58,53 @@ MeshData UnitShape(const SkinnedMesh& mesh) {
     return m;
 }
 
-void BlendVertices(const SkinnedMesh& mesh, std::vector<MeshData::Vertex>& out) {
-    MeshData unit = UnitShape(mesh);
+bool HasCoarseForm(const SkinnedMesh& mesh) {
+    // Shapes that list their deltas vertex by vertex fit the full mesh only.
+    auto procedural = [](const BlendShapeList& list) {
+        for (const BlendShape& s : list.shapes)
+            if (!s.deltas.empty()) return false;
+        return true;
+    };
+    return procedural(mesh.blendShapes) && procedural(mesh.baseShapes);
+}
+
+namespace {
+
+MorphMesh CoarseMorph(const SkinnedMesh& mesh) {
+    MeshData unit = UnitShape(mesh, Detail::Coarse);
     std::vector<Vec3> positions, normals;
-    const MorphMesh& morph = MorphOf(mesh, unit, positions, normals);
-    BlendMorph(morph, mesh.weightSource().weights, positions, normals);
+    Split(unit, positions, normals);
+    return BuildMorphMesh(positions, normals, std::move(unit.indices), mesh.size, mesh.offset,
+                          mesh.blendShapes, mesh.baseShapes);
+}
+
+}  // namespace
+
+void BlendVertices(const SkinnedMesh& mesh, std::vector<MeshData::Vertex>& out, Detail detail) {
+    std::vector<Vec3> positions, normals;
+    if (detail != Detail::Fine && HasCoarseForm(mesh)) {
+        BlendMorph(CoarseMorph(mesh), mesh.weightSource().weights, positions, normals);
+    } else {
+        MeshData unit = UnitShape(mesh);
+        const MorphMesh& morph = MorphOf(mesh, unit, positions, normals);
+        BlendMorph(morph, mesh.weightSource().weights, positions, normals);
+    }
     Interleave(positions, normals, out);
+}
+
+// Blends `morph` with `weights` into `vertices`, and uploads them to `gpu` (made on first use).
+void MorphMeshes::Blend(const MorphMesh& morph, const std::vector<float>& weights,
+                        std::vector<MeshData::Vertex>& vertices, std::unique_ptr<GpuMesh>& gpu) {
+    BlendMorph(morph, weights, positions_, normals_);
+    Interleave(positions_, normals_, vertices);
+    if (!gpu) {
+        MeshData data;
+        data.vertices = vertices;
+        data.indices = morph.indices;
+        gpu = UploadMesh(data, /*dynamic=*/true);
+    } else {
+        UpdateVertices(*gpu, vertices.data(), vertices.size());
+    }
 }
 
 const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
@@ -71,18 +113,24 @@ const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
     e.seen = true;
     const SkinnedMesh& weights = mesh.weightSource();
     if (e.gpu && e.weightChanges == weights.weightChanges()) return e.gpu.get();
-    if (!e.gpu) e.unit = UnitShape(mesh);
-    const MorphMesh& morph = MorphOf(mesh, e.unit, unitPositions_, unitNormals_);
-    BlendMorph(morph, weights.weights, positions_, normals_);
-    Interleave(positions_, normals_, e.vertices);
     if (!e.gpu) {
-        MeshData data;
-        data.vertices = e.vertices;
-        data.indices = morph.indices;
-        e.gpu = UploadMesh(data, /*dynamic=*/true);
+        e.unit = UnitShape(mesh);
         e.owner = mesh.handle();
-    } else {
-        UpdateVertices(*e.gpu, e.vertices.data(), e.vertices.size());
+    }
+    Blend(MorphOf(mesh, e.unit, unitPositions_, unitNormals_), weights.weights, e.vertices, e.gpu);
+    // The coarse form, drawn where the mesh is small on screen, follows the same blend shapes
+    // on the coarse primitive.
+    if (HasCoarseForm(mesh)) {
+        if (!e.coarseGpu || e.coarseShape != mesh.shape || e.coarseSize != mesh.size ||
+            e.coarseOffset != mesh.offset) {
+            e.coarseMorph = CoarseMorph(mesh);
+            e.coarseGpu.reset();
+            e.coarseShape = mesh.shape;
+            e.coarseSize = mesh.size;
+            e.coarseOffset = mesh.offset;
+        }
+        Blend(e.coarseMorph, weights.weights, e.coarseVertices, e.coarseGpu);
+        e.gpu->coarse = e.gpu->tiny = e.coarseGpu.get();
     }
     e.weightChanges = weights.weightChanges();
     return e.gpu.get();

@@ -4,10 +4,12 @@
 // hundred vertices an eater part: far cheaper than a draw on a software rasteriser), and
 // uploaded in place. Meshes of components no longer drawn are dropped at Sweep.
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "desktop/gpu_mesh.h"
+#include "desktop/mesh_builder.h"
 #include "platform/render/render.h"
 
 namespace gobble::desktop {
@@ -20,10 +22,18 @@ bool IsMorphed(const MeshRenderer& mesh);
 
 // The primitive of a skinned mesh's shape filling the unit box (an unknown shape is a box; a
 // capsule is built for the mesh's height-to-width ratio and squeezed back into the box).
-MeshData UnitShape(const SkinnedMesh& mesh);
+// `detail`: the level of detail of the primitive.
+MeshData UnitShape(const SkinnedMesh& mesh, Detail detail = Detail::Fine);
 
-// The vertices of `mesh` with its weights blended in, in the mesh's local units.
-void BlendVertices(const SkinnedMesh& mesh, std::vector<MeshData::Vertex>& out);
+// Whether `mesh` has a coarse form, drawn where it is small on screen and in the shadow map: the
+// coarse primitive with the same blend shapes. Not when a shape lists its deltas vertex by
+// vertex (those fit the full mesh only).
+bool HasCoarseForm(const SkinnedMesh& mesh);
+
+// The vertices of `mesh` with its weights blended in, in the mesh's local units, at the level of
+// detail it is drawn with (the coarse form below the full level, where it has one).
+void BlendVertices(const SkinnedMesh& mesh, std::vector<MeshData::Vertex>& out,
+                   Detail detail = Detail::Fine);
 
 class MorphMeshes {
   public:
@@ -41,7 +51,15 @@ class MorphMeshes {
         uint64_t weightChanges = 0;
         bool seen = false;
         std::vector<MeshData::Vertex> vertices;
+        // The coarse form (its own morph, made for the shape, size and offset below).
+        MorphMesh coarseMorph;
+        std::unique_ptr<GpuMesh> coarseGpu;
+        std::vector<MeshData::Vertex> coarseVertices;
+        std::string coarseShape;
+        Vec3 coarseSize{0}, coarseOffset{0};
     };
+    void Blend(const MorphMesh& morph, const std::vector<float>& weights,
+               std::vector<MeshData::Vertex>& vertices, std::unique_ptr<GpuMesh>& gpu);
     std::unordered_map<const SkinnedMesh*, Entry> entries_;
     std::vector<Vec3> positions_, normals_;  // scratch, kept to avoid allocating each frame
     std::vector<Vec3> unitPositions_, unitNormals_;

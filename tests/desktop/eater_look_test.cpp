@@ -8,11 +8,11 @@
 namespace gobble::desktop {
 namespace {
 
-// The height of the blended mesh with these weights.
-float Height(SkinnedMesh& mesh, std::vector<float> weights) {
+// The height of the blended mesh with these weights, at a level of detail.
+float Height(SkinnedMesh& mesh, std::vector<float> weights, Detail level = Detail::Fine) {
     mesh.weights = std::move(weights);
     std::vector<MeshData::Vertex> v;
-    BlendVertices(mesh, v);
+    BlendVertices(mesh, v, level);
     float lo = 1e9f, hi = -1e9f;
     for (const auto& x : v) {
         lo = std::min(lo, x.position.y);
@@ -21,19 +21,37 @@ float Height(SkinnedMesh& mesh, std::vector<float> weights) {
     return hi - lo;
 }
 
+// Also far away, where the face is drawn with the coarse mesh.
 TEST(EaterLook, MouthOpensWideAndTheEyeShutsWithTheFace) {
     testing::EaterShowcase show;
     ASSERT_TRUE(show.built) << show.Problems();
     auto* eater = show.engine.Find("Eater1/Head")->GetComponent<MouthAnimation>();
     SkinnedMesh& mouth = *eater->mouth;
-    float closed = Height(mouth, {100, 0});
-    float open = Height(mouth, {0, 100});
-    float lowerOnly = Height(mouth, {0, 0});
-    EXPECT_GT(open, 6 * closed) << "closed " << closed << ", open " << open;
-    EXPECT_GT(lowerOnly, 3 * closed) << "the lower jaw alone opens the mouth";
-    EXPECT_LT(lowerOnly, open);
-    for (SkinnedMesh* m : {eater->eyeBall.get(), eater->eye.get()})
-        EXPECT_GT(Height(*m, {100}), 5 * Height(*m, {0})) << m->object().name() << " open at rest";
+    for (Detail level : {Detail::Fine, Detail::Coarse}) {
+        SCOPED_TRACE(level == Detail::Fine ? "full mesh" : "coarse mesh");
+        float closed = Height(mouth, {100, 0}, level);
+        float open = Height(mouth, {0, 100}, level);
+        float lowerOnly = Height(mouth, {0, 0}, level);
+        EXPECT_GT(open, 6 * closed) << "closed " << closed << ", open " << open;
+        EXPECT_GT(lowerOnly, 3 * closed) << "the lower jaw alone opens the mouth";
+        EXPECT_LT(lowerOnly, open);
+        for (SkinnedMesh* m : {eater->eyeBall.get(), eater->eye.get()})
+            EXPECT_GT(Height(*m, {100}, level), 5 * Height(*m, {0}, level))
+                << m->object().name() << " open at rest";
+    }
+}
+
+TEST(EaterLook, EveryFacePartHasACoarseFormWithFewerVertices) {
+    testing::EaterShowcase show;
+    ASSERT_TRUE(show.built) << show.Problems();
+    auto* eater = show.engine.Find("Eater1/Head")->GetComponent<MouthAnimation>();
+    for (SkinnedMesh* m : {eater->mouth.get(), eater->eyeBall.get(), eater->eye.get()}) {
+        ASSERT_TRUE(HasCoarseForm(*m)) << m->object().name();
+        std::vector<MeshData::Vertex> fine, coarse;
+        BlendVertices(*m, fine);
+        BlendVertices(*m, coarse, Detail::Coarse);
+        EXPECT_LT(coarse.size() * 2, fine.size()) << m->object().name();
+    }
 }
 
 // Fed items vanish at MouthPoint's height: it sits in the opening of the open, tilted mouth.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace gobble::desktop {
 namespace {
@@ -27,6 +29,12 @@ void ExpectWellFormed(const MeshData& m, const std::string& what) {
     for (const auto& v : m.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << what;
 }
 
+constexpr Detail kLevels[] = {Detail::Fine, Detail::Coarse, Detail::Tiny};
+
+std::string Named(const std::string& shape, Detail level) {
+    return shape + (level == Detail::Fine ? "" : level == Detail::Coarse ? " (coarse)" : " (tiny)");
+}
+
 TEST(MeshBuilder, EveryShapeFillsTheUnitBox) {
     for (const std::string& shape : ShapeNames()) {
         if (shape == "capsule") continue;  // its height is its aspect; see below
@@ -43,6 +51,20 @@ TEST(MeshBuilder, EveryShapeFillsTheUnitBox) {
     }
 }
 
+TEST(MeshBuilder, LighterLevelsAreWellFormedWithinTheBox) {
+    for (Detail level : {Detail::Coarse, Detail::Tiny})
+        for (const std::string& name : ShapeNames()) {
+            if (name == "capsule") continue;
+            MeshData m = BuildShape(name, 2, level);
+            ExpectWellFormed(m, Named(name, level));
+            Extent e = Measure(m);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_GE(e.lo[axis], -0.5f - 1e-3f) << Named(name, level);
+                EXPECT_LE(e.hi[axis], 0.5f + 1e-3f) << Named(name, level);
+            }
+        }
+}
+
 TEST(MeshBuilder, NormalsPointOutOfClosedShapes) {
     // For a convex shape centred on the origin, each normal leans away from the centre.
     for (const char* shape : {"box", "sphere", "cylinder", "cone", "capsule"}) {
@@ -54,19 +76,50 @@ TEST(MeshBuilder, NormalsPointOutOfClosedShapes) {
     }
 }
 
-TEST(MeshBuilder, TrianglesWindTheSameWayAsTheirNormals) {
-    // Culling relies on it: a triangle's corners turn counter-clockwise about its normal.
-    for (const std::string& shape : ShapeNames()) {
-        MeshData m = BuildShape(shape, 2);
-        for (size_t i = 0; i < m.indices.size(); i += 3) {
-            const auto& a = m.vertices[m.indices[i]];
-            const auto& b = m.vertices[m.indices[i + 1]];
-            const auto& c = m.vertices[m.indices[i + 2]];
-            Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-            if (glm::length(face) < 1e-7f) continue;  // the pole rows are degenerate
-            ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << shape << " " << i;
+TEST(MeshBuilder, EveryTriangleHasAreaAndWindsTheWayOfItsNormals) {
+    // Culling relies on the winding: a triangle's corners turn counter-clockwise about its
+    // normal. A triangle without area (two corners on a pole) draws nothing but costs a software
+    // rasteriser as much as one that draws.
+    for (Detail level : kLevels)
+        for (const std::string& name : ShapeNames()) {
+            MeshData m = BuildShape(name, 2, level);
+            const std::string shape = Named(name, level);
+            for (size_t i = 0; i < m.indices.size(); i += 3) {
+                const auto& a = m.vertices[m.indices[i]];
+                const auto& b = m.vertices[m.indices[i + 1]];
+                const auto& c = m.vertices[m.indices[i + 2]];
+                Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+                ASSERT_GT(glm::length(face), 1e-6f) << shape << " " << i;
+                ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << shape << " " << i;
+            }
         }
-    }
+}
+
+TEST(MeshBuilder, LighterLevelsShareEveryVertexTheyCan) {
+    // Each vertex costs a run of the vertex shader: at the coarse and tiny levels no two have the
+    // same place and normal (the seam, a pole).
+    for (Detail level : {Detail::Coarse, Detail::Tiny})
+        for (const std::string& name : ShapeNames()) {
+            MeshData m = BuildShape(name, 2, level);
+            for (size_t i = 0; i < m.vertices.size(); ++i)
+                for (size_t j = i + 1; j < m.vertices.size(); ++j) {
+                    const auto& a = m.vertices[i];
+                    const auto& b = m.vertices[j];
+                    ASSERT_FALSE(glm::length(a.position - b.position) < 1e-5f &&
+                                 glm::length(a.normal - b.normal) < 1e-4f)
+                        << Named(name, level) << ": vertices " << i << " and " << j;
+                }
+        }
+}
+
+TEST(MeshBuilder, FullLevelKeepsItsVertices) {
+    // A blend shape in a level file may list a delta for each vertex of the full mesh, in order:
+    // that count is part of the file format.
+    const std::pair<const char*, size_t> counts[] = {
+        {"box", 24},    {"sphere", 273},  {"cylinder", 126}, {"cone", 84},
+        {"torus", 357}, {"capsule", 294}, {"disc", 84}};
+    for (const auto& [shape, count] : counts)
+        EXPECT_EQ(BuildShape(shape, 2).vertices.size(), count) << shape;
 }
 
 TEST(MeshBuilder, CapsuleKeepsRoundEndsAtItsAspect) {

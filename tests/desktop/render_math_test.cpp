@@ -47,6 +47,31 @@ TEST(BlendShapes, VerticesMoveByTheirDeltasTimesWeightOverHundred) {
     }
 }
 
+// Far away a skinned mesh is drawn with the coarse primitive under the same shapes, unless a
+// shape lists its deltas vertex by vertex: those fit the full mesh alone, so it stays full.
+TEST(BlendShapes, DeltasListedByVertexKeepTheFullMeshAtEveryDistance) {
+    Engine engine;
+    auto& m = engine.CreateObject().AddComponent<SkinnedMesh>();
+    m.shape = "sphere";
+    BlendShape bulge;
+    bulge.deltas.assign(BuildShape("sphere").vertices.size(), Vec3(0, 0.25f, 0));
+    m.blendShapes.shapes = {bulge};
+    m.weights = {100};
+    EXPECT_FALSE(HasCoarseForm(m));
+    std::vector<MeshData::Vertex> far;
+    BlendVertices(m, far, Detail::Coarse);
+    ASSERT_EQ(far.size(), BuildShape("sphere").vertices.size());
+    float top = -1e9f;
+    for (const auto& x : far) top = std::max(top, x.position.y);
+    EXPECT_NEAR(top, 0.75f, 1e-5f);
+
+    m.blendShapes.shapes[0].deltas.clear();
+    m.blendShapes.shapes[0].move = Vec3(0, 0.25f, 0);
+    EXPECT_TRUE(HasCoarseForm(m));
+    BlendVertices(m, far, Detail::Coarse);
+    EXPECT_EQ(far.size(), BuildShape("sphere", 2, Detail::Coarse).vertices.size());
+}
+
 TEST(MeshModel, OffsetAndSizeApplyInTheObjectsOwnFrame) {
     Engine engine;
     SceneObject& parent = engine.CreateObject("p");
