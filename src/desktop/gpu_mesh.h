@@ -43,6 +43,9 @@ struct GpuMesh {
     const GpuMesh* coarse = this;  // the lighter levels of detail (itself unless one is made)
     const GpuMesh* tiny = this;
     std::unique_ptr<GpuMesh> coarseOwned, tinyOwned;
+    // Set by the renderer when it draws a lighter level of this mesh: a blended mesh keeps its
+    // coarse form up to date only while it is drawn.
+    mutable bool coarseUsed = false;
     GpuMesh() = default;
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;

@@ -112,14 +112,20 @@ const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
     if (e.gpu && e.owner != mesh.handle()) e = Entry{};  // another component at this address
     e.seen = true;
     const SkinnedMesh& weights = mesh.weightSource();
-    if (e.gpu && e.weightChanges == weights.weightChanges()) return e.gpu.get();
+    const uint64_t changes = weights.weightChanges();
     if (!e.gpu) {
         e.unit = UnitShape(mesh);
         e.owner = mesh.handle();
     }
-    Blend(MorphOf(mesh, e.unit, unitPositions_, unitNormals_), weights.weights, e.vertices, e.gpu);
+    if (!e.gpu || e.weightChanges != changes) {
+        Blend(MorphOf(mesh, e.unit, unitPositions_, unitNormals_), weights.weights, e.vertices,
+              e.gpu);
+        e.weightChanges = changes;
+    }
     // The coarse form, drawn where the mesh is small on screen, follows the same blend shapes
-    // on the coarse primitive.
+    // on the coarse primitive. It is blended only while it is drawn: a mesh drawn coarse
+    // (`coarseUsed`, set by the renderer) was small last frame, and one frame late is below
+    // what 40 pixels show; close up it is left as it was.
     if (HasCoarseForm(mesh)) {
         if (!e.coarseGpu || e.coarseShape != mesh.shape || e.coarseSize != mesh.size ||
             e.coarseOffset != mesh.offset) {
@@ -129,10 +135,13 @@ const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
             e.coarseSize = mesh.size;
             e.coarseOffset = mesh.offset;
         }
-        Blend(e.coarseMorph, weights.weights, e.coarseVertices, e.coarseGpu);
+        if (!e.coarseGpu || (e.gpu->coarseUsed && e.coarseChanges != changes)) {
+            Blend(e.coarseMorph, weights.weights, e.coarseVertices, e.coarseGpu);
+            e.coarseChanges = changes;
+        }
         e.gpu->coarse = e.gpu->tiny = e.coarseGpu.get();
     }
-    e.weightChanges = weights.weightChanges();
+    e.gpu->coarseUsed = false;
     return e.gpu.get();
 }
 

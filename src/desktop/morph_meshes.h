@@ -54,6 +54,7 @@ class MorphMeshes {
         // The coarse form (its own morph, made for the shape, size and offset below).
         MorphMesh coarseMorph;
         std::unique_ptr<GpuMesh> coarseGpu;
+        uint64_t coarseChanges = 0;  // the weight changes the coarse form was blended at
         std::vector<MeshData::Vertex> coarseVertices;
         std::string coarseShape;
         Vec3 coarseSize{0}, coarseOffset{0};

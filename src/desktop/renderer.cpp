@@ -342,7 +342,9 @@ void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, 
     auto meshOf = [&](size_t item) {
         const Mesh* fine = items_[item].mesh;
         const char level = allCoarse ? std::max(coarse_[item], char(1)) : coarse_[item];
-        return level == 2 ? fine->tiny : level == 1 ? fine->coarse : fine;
+        if (level == 0) return fine;
+        fine->coarseUsed = true;
+        return level == 2 ? fine->tiny : fine->coarse;
     };
     // Each draw's instances start where the uniform buffer may be bound from.
     auto align = [this] {
