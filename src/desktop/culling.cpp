@@ -30,6 +30,35 @@ bool Frustum::Sees(const Mat4& model) const {
     return true;
 }
 
+void CasterCells::Mark(const Mat4& lightModel, Vec3 lo, Vec3 hi, float margin) {
+    const Vec3 mid = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    const Vec4 centre = lightModel * Vec4(mid, 1);
+    // In map units (0 to 1 across it), where the box reaches on either side of its centre.
+    auto cells = [&](int axis, int& first, int& last) {
+        float reach = 0;
+        for (int c = 0; c < 3; ++c) reach += std::abs(lightModel[c][axis]) * half[c];
+        const float from = (centre[axis] - reach) * 0.5f + 0.5f - margin;
+        const float to = (centre[axis] + reach) * 0.5f + 0.5f + margin;
+        if (!(to >= 0.0f && from <= 1.0f)) return false;  // off the map (or not a number)
+        first = std::clamp(int(std::floor(from * kSide)), 0, kSide - 1);
+        last = std::clamp(int(std::floor(to * kSide)), 0, kSide - 1);
+        return true;
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!cells(0, x0, x1) || !cells(1, y0, y1)) return;
+    lo_ = {std::min(lo_[0], x0), std::min(lo_[1], y0)};
+    hi_ = {std::max(hi_[0], x1), std::max(hi_[1], y1)};
+    for (int y = y0; y <= y1; ++y) {
+        uint8_t* row = cells_.data() + size_t(y * kSide);
+        std::fill(row + x0, row + x1 + 1, uint8_t(255));
+    }
+}
+
+bool CasterCells::Covered(int x, int y) const {
+    if (x < 0 || y < 0 || x >= kSide || y >= kSide) return false;
+    return cells_[size_t(y * kSide + x)] != 0;
+}
+
 DetailChooser::DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels)
     : camera_(cameraPosition),
       pixelsAtUnitDistance_(0.5f * float(heightPixels) /

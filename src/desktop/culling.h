@@ -3,6 +3,9 @@
 // outside the view volume (the camera's for the colour pass, the light's box for the shadow
 // pass). The procedural meshes fit in the cube from -1 to 1 of their model space, so the test
 // is conservative: what is skipped can leave no pixel.
+#include <array>
+#include <cstdint>
+
 #include "platform/math.h"
 
 namespace gobble::desktop {
@@ -16,6 +19,39 @@ class Frustum {
 
   private:
     Vec4 planes_[6];  // inside where dot(xyz, p) + w >= 0
+};
+
+// Where the shadow map can darken anything: a grid over the light's box, seen from the light,
+// with the cells that some shadow caster covers. Light falls along the light's view, so a point
+// is shaded only by casters drawn over its own place in the map: where no caster covers a
+// point's cell, the lit shader knows it lit and skips its four shadow-map lookups. On a software
+// rasteriser those lookups are most of the cost of the big surfaces that fill the screen and that
+// almost nothing shades.
+class CasterCells {
+  public:
+    static constexpr int kSide = 64;  // cells across the map and down it
+    void Clear() {
+        cells_.fill(0);
+        lo_ = {kSide, kSide};
+        hi_ = {-1, -1};
+    }
+    // Marks the cells under the box from `lo` to `hi` of model space, where `lightModel` (the
+    // light's orthographic view-projection times the model matrix) takes it, widened by `margin`
+    // (a share of the map's width: the reach of the shader's filter).
+    void Mark(const Mat4& lightModel, Vec3 lo, Vec3 hi, float margin);
+    // Whether cell (x, y) is covered; x across the map from its left, y up from its bottom.
+    bool Covered(int x, int y) const;
+    // A byte a cell, row by row from the bottom: 255 covered, 0 not (a one-channel texture).
+    const uint8_t* data() const { return cells_.data(); }
+    // The first and last columns and rows with a covered cell; false when none is.
+    bool Bounds(int& x0, int& y0, int& x1, int& y1) const {
+        x0 = lo_[0], y0 = lo_[1], x1 = hi_[0], y1 = hi_[1];
+        return x1 >= x0;
+    }
+
+  private:
+    std::array<uint8_t, kSide * kSide> cells_{};
+    std::array<int, 2> lo_{kSide, kSide}, hi_{-1, -1};
 };
 
 // Levels of detail: an item whose mesh cube spans fewer than kCoarseBelowPixels on screen at its

@@ -14,6 +14,18 @@ GpuMesh::~GpuMesh() {
     glDeleteVertexArrays(1, &vao);
 }
 
+namespace {
+
+void SetBounds(GpuMesh& mesh, const MeshData::Vertex* vertices, size_t count) {
+    mesh.lo = mesh.hi = count > 0 ? vertices[0].position : Vec3(0);
+    for (size_t i = 1; i < count; ++i) {
+        mesh.lo = glm::min(mesh.lo, vertices[i].position);
+        mesh.hi = glm::max(mesh.hi, vertices[i].position);
+    }
+}
+
+}  // namespace
+
 int CopiesFor(size_t vertices, int step) {
     step = std::max(step, 1);
     const size_t fit = vertices > 0 ? size_t(kCopyVertices) / vertices : size_t(kInstancesPerDraw);
@@ -70,10 +82,12 @@ std::unique_ptr<GpuMesh> UploadMesh(const MeshData& data, bool dynamic, int copy
     }
     glBindVertexArray(0);
     m->count = GLsizei(ni);
+    SetBounds(*m, data.vertices.data(), nv);
     return m;
 }
 
-void UpdateVertices(const GpuMesh& mesh, const MeshData::Vertex* vertices, size_t count) {
+void UpdateVertices(GpuMesh& mesh, const MeshData::Vertex* vertices, size_t count) {
+    SetBounds(mesh, vertices, count);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(MeshData::Vertex)), vertices);
 }

@@ -40,6 +40,7 @@ struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0, copyVbo = 0;
     int count = 0;                 // indices of one copy
     int copies = 1;                // copies in the buffers: the instances one draw can take
+    Vec3 lo{0}, hi{0};             // the box around one copy's vertices, in model space
     const GpuMesh* coarse = this;  // the lighter levels of detail (itself unless one is made)
     const GpuMesh* tiny = this;
     std::unique_ptr<GpuMesh> coarseOwned, tinyOwned;
@@ -59,7 +60,8 @@ int CopiesFor(size_t vertices, int step);
 // Uploads `data`: with InstanceFeed::Copies in CopiesFor(vertices, copyStep) copies, unless
 // `dynamic`: one copy whose vertices are meant to be replaced (UpdateVertices).
 std::unique_ptr<GpuMesh> UploadMesh(const MeshData& data, bool dynamic = false, int copyStep = 1);
-// Replaces all the vertices of a mesh made with `dynamic` (the same count as uploaded).
-void UpdateVertices(const GpuMesh& mesh, const MeshData::Vertex* vertices, size_t count);
+// Replaces all the vertices of a mesh made with `dynamic` (the same count as uploaded), and
+// its bounds.
+void UpdateVertices(GpuMesh& mesh, const MeshData::Vertex* vertices, size_t count);
 
 }  // namespace gobble::desktop

@@ -128,12 +128,20 @@ uniform sampler2DShadow uShadowMap;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform sampler2D uCasterCells;  // a texel for each cell of the shadow map: 1 under a caster
 out vec4 fragColor;
+
+// Whether some caster covers the shadow map's cell at `p` (0 to 1 across the map).
+bool UnderCaster(vec2 p) {
+    ivec2 size = textureSize(uCasterCells, 0);
+    return texelFetch(uCasterCells, clamp(ivec2(p * vec2(size)), ivec2(0), size - 1), 0).r > 0.5;
+}
 
 float Shadow() {
     if (vReceive == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (!UnderCaster(p.xy)) return 1.0;
     float bias = 0.0015;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float s = 0.0;
@@ -150,11 +158,15 @@ void main() {
     float diffuse = max(dot(n, l), 0.0);
     float shadow = diffuse > 0.0 ? Shadow() : 1.0;
     vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    vec3 v = normalize(uCameraPos - vWorld);
-    float shine = pow(max(dot(reflect(-l, n), v), 0.0), 24.0) * 0.18;
+    vec3 toCamera = uCameraPos - vWorld;
+    float d = length(toCamera);
+    // The highlight: the reflected light's cosine to the 24th power, by squaring (a software
+    // rasteriser makes pow a logarithm and an exponential, for every pixel).
+    float r = max(dot(reflect(-l, n), toCamera / d), 0.0);
+    float r3 = r * r * r, r6 = r3 * r3, r12 = r6 * r6;
+    float shine = r12 * r12 * 0.18;
     vec3 c = vColor.rgb * (uAmbient * hemi + uLightColor * diffuse * shadow * 0.8)
              + uLightColor * shine * shadow;
-    float d = length(uCameraPos - vWorld);
     float fog = smoothstep(uFogRange.x, uFogRange.y, d);
     fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
@@ -188,6 +200,7 @@ Renderer::~Renderer() {
     if (litProgram_) glDeleteProgram(litProgram_);
     if (shadowProgram_) glDeleteProgram(shadowProgram_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (casterTex_) glDeleteTextures(1, &casterTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
@@ -232,6 +245,7 @@ bool Renderer::Init(std::string& error) {
     lit_.fogRange = loc("uFogRange");
     lit_.skyColor = loc("uSkyColor");
     lit_.groundColor = loc("uGroundColor");
+    lit_.casterCells = loc("uCasterCells");
     shadow_.lightViewProj = glGetUniformLocation(shadowProgram_, "uLightViewProj");
 
     glGenTextures(1, &shadowTex_);
@@ -246,6 +260,13 @@ bool Renderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenTextures(1, &casterTex_);
+    glBindTexture(GL_TEXTURE_2D, casterTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, CasterCells::kSide, CasterCells::kSide, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
@@ -338,14 +359,16 @@ size_t Renderer::DrawStride(const Mesh& mesh) const {
     return (copies + alignInstances_ - 1) / alignInstances_ * alignInstances_;
 }
 
+const Renderer::Mesh* Renderer::DrawnMesh(size_t item, bool allCoarse) const {
+    const Mesh* fine = items_[item].mesh;
+    const char level = allCoarse ? std::max(coarse_[item], char(1)) : coarse_[item];
+    if (level == 0) return fine;
+    fine->coarseUsed = true;
+    return level == 2 ? fine->tiny : fine->coarse;
+}
+
 void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse) {
-    auto meshOf = [&](size_t item) {
-        const Mesh* fine = items_[item].mesh;
-        const char level = allCoarse ? std::max(coarse_[item], char(1)) : coarse_[item];
-        if (level == 0) return fine;
-        fine->coarseUsed = true;
-        return level == 2 ? fine->tiny : fine->coarse;
-    };
+    auto meshOf = [&](size_t item) { return DrawnMesh(item, allCoarse); };
     // Each draw's instances start where the uniform buffer may be bound from.
     auto align = [this] {
         while (instances_.size() % alignInstances_ != 0) instances_.push_back(Instance{});
@@ -437,11 +460,11 @@ void Renderer::SetUpView(const Engine& engine, const Camera& camera, int width, 
     view.viewProj =
         CameraProjection(camera, float(width) / float(height)) * CameraView(view.cameraPos, camRot);
 
-    const float extent = 30;
     const Vec3 centre = view.cameraPos + camRot * Vec3(0, 0, 1) * 20.0f;
     const Vec3 up = std::abs(view.lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 lightView = glm::lookAtLH(centre - view.lightDir * 100.0f, centre, up);
-    const Mat4 lightProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 250.0f);
+    const Mat4 lightProj =
+        glm::orthoLH_NO(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1.0f, 250.0f);
     view.lightViewProj = lightProj * lightView;
 }
 
@@ -463,6 +486,17 @@ void Renderer::Cull(const Camera& camera, const View& view, int height) {
         const Item& it = items_[i];
         if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters_.push_back(i);
         if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent_ : opaque_).push_back(i);
+    }
+}
+
+// The shadow map's cells under the casters, as the shadow pass draws them. The lit shader's
+// filter reads up to a texel and a half from a point: the cells reach two texels further.
+void Renderer::MarkCasterCells(const View& view) {
+    casterCells_.Clear();
+    const float margin = 2.0f / float(shadowSize_);
+    for (size_t i : casters_) {
+        const Mesh* mesh = DrawnMesh(i, true);
+        casterCells_.Mark(view.lightViewProj * items_[i].model, mesh->lo, mesh->hi, margin);
     }
 }
 
@@ -510,10 +544,23 @@ void Renderer::BatchAll() {
     if (bytes > 0) glBufferSubData(target, 0, GLsizeiptr(bytes), instances_.data());
 }
 
+// The lit shader reads the shadow map only in the cells under a caster, and no further than two
+// texels from them: only that part of the map is cleared (a software rasteriser clears texel by
+// texel), and with no caster the map is left as it is.
 void Renderer::ShadowPass(const View& view) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!casterCells_.Bounds(x0, y0, x1, y1)) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    // Cell c starts at texel c * size / kSide.
+    auto texel = [this](int c, int reach) {
+        return std::clamp(c * shadowSize_ / CasterCells::kSide + reach, 0, shadowSize_);
+    };
+    const int left = texel(x0, -2), bottom = texel(y0, -2);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, texel(x1 + 1, 3) - left, texel(y1 + 1, 3) - bottom);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowProgram_);
@@ -542,6 +589,12 @@ void Renderer::LitPass(const Camera& camera, const View& view, int width, int he
     glUniform3f(lit_.fogColor, bg.r, bg.g, bg.b);
     const float farClip = std::max(camera.farClip, 1.0f);
     glUniform2f(lit_.fogRange, farClip * 0.3f, farClip * 0.95f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, casterTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CasterCells::kSide, CasterCells::kSide, GL_RED,
+                    GL_UNSIGNED_BYTE, casterCells_.data());
+    glUniform1i(lit_.casterCells, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glUniform1i(lit_.shadowMap, 0);
@@ -574,6 +627,7 @@ void Renderer::Draw(const Engine& engine, int width, int height, float blend) {
     View view;
     SetUpView(engine, *camera, width, height, view);
     Cull(*camera, view, height);
+    MarkCasterCells(view);
     Sort();
     BatchAll();
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/culling.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene.h"
 
@@ -85,11 +86,15 @@ class Renderer {
     void SetUpView(const Engine& engine, const Camera& camera, int width, int height,
                    View& view) const;
     void Cull(const Camera& camera, const View& view, int height);
+    void MarkCasterCells(const View& view);
     void Sort();
     void BatchAll();
     // The `count` items at `order`, consecutive ones of one mesh as one run, each at the level
     // of detail `coarse_` gives it (at least the coarse one when `allCoarse`).
     void Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse = false);
+    // The mesh `item` is drawn with: its level of detail's (at least the coarse one when
+    // `allCoarse`).
+    const Mesh* DrawnMesh(size_t item, bool allCoarse) const;
     void DrawRuns(const std::vector<Run>& runs);
     void DrawInstanced(const Run& run);          // InstanceFeed::Attributes
     bool BindInstanceBlock(std::string& error);  // InstanceFeed::Copies
@@ -107,6 +112,7 @@ class Renderer {
     std::vector<float> distance_;  // per item, from the camera
     std::vector<char> coarse_;     // per item: its level of detail, DetailChooser::Level
     std::vector<size_t> casters_, opaque_, transparent_;
+    CasterCells casterCells_;  // where the casters lie in the shadow map
     std::vector<Run> casterRuns_, opaqueRuns_, transparentRuns_;
     std::vector<Instance> instances_;
     static constexpr int kInstanceBlockBytes = 16384;  // the shaders' uniform block
@@ -116,14 +122,16 @@ class Renderer {
     size_t alignInstances_ = 1;  // the uniform buffer's offset alignment, in instances
     unsigned litProgram_ = 0, shadowProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    unsigned casterTex_ = 0;  // casterCells_ as a texture, for the lit shader
     int shadowSize_ = 1024;
+    static constexpr float kShadowExtent = 30;  // the light's box reaches this far from its centre
     int drawCalls_ = 0;
     float blend_ = 1;        // this frame's, see Draw
     uint64_t drawStep_ = 0;  // the engine's step count this frame
     // Uniform locations.
     struct {
         int viewProj, lightViewProj, lightDir, lightColor, ambient, shadowMap, cameraPos, fogColor,
-            fogRange, skyColor, groundColor;
+            fogRange, skyColor, groundColor, casterCells;
     } lit_{};
     struct {
         int lightViewProj;

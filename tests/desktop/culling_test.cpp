@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <random>
 
 namespace gobble::desktop {
 namespace {
@@ -45,6 +46,96 @@ TEST(Frustum, AnOrthographicLightBoxCullsOutsideItsExtent) {
     EXPECT_TRUE(f.Sees(At({30.5f, 0, 0})));  // its cube still reaches in
     EXPECT_FALSE(f.Sees(At({35, 0, 0})));
     EXPECT_FALSE(f.Sees(At({0, 0, -40})));
+}
+
+// A light straight above, its box 60 units across: a unit of the world is 64/60 cells.
+Mat4 LightAbove() {
+    return glm::orthoLH_NO(-30.0f, 30.0f, -30.0f, 30.0f, 1.0f, 250.0f) *
+           glm::lookAtLH(Vec3(0, 100, 0), Vec3(0), Vec3(0, 0, 1));
+}
+
+// The cell a point of the world falls in, seen from `light`.
+glm::ivec2 CellOf(const Mat4& light, Vec3 world) {
+    const Vec4 p = light * Vec4(world, 1);
+    return glm::ivec2(glm::floor((Vec2(p) * 0.5f + 0.5f) * float(CasterCells::kSide)));
+}
+
+int CoveredCount(const CasterCells& cells) {
+    int n = 0;
+    for (int y = 0; y < CasterCells::kSide; ++y)
+        for (int x = 0; x < CasterCells::kSide; ++x) n += cells.Covered(x, y);
+    return n;
+}
+
+TEST(CasterCells, CoverWhatACasterShadesAndNoMore) {
+    const Mat4 light = LightAbove();
+    const Vec3 lo(-0.5f), hi(0.5f);
+    struct Case {
+        const char* what;
+        Mat4 model;
+        int covered;  // cells
+    };
+    const Case cases[] = {
+        // One unit inside one cell (the centre cell starts at the origin).
+        {"a small box inside one cell", At({0.45f, 0, 0.45f}, 0.5f), 1},
+        {"a box across a cell's corner", At({0, 0, 0}, 0.5f), 4},
+        {"a long box along the light's x", glm::scale(At({0.45f, 0, 0.45f}), Vec3(9, 1, 0.5f)), 11},
+        {"wholly off the map", At({40, 0, 0}), 0},
+        {"reaching onto the map's edge", At({30.2f, 0, 0}), 2},
+    };
+    for (const Case& c : cases) {
+        CasterCells cells;
+        cells.Clear();
+        cells.Mark(light * c.model, lo, hi, 0.0f);
+        EXPECT_EQ(CoveredCount(cells), c.covered) << c.what;
+        int x0, y0, x1, y1;
+        EXPECT_EQ(cells.Bounds(x0, y0, x1, y1), c.covered > 0) << c.what;
+    }
+}
+
+TEST(CasterCells, EveryPointOfACasterAndItsMarginIsCovered) {
+    // Random boxes, turned every way: every point of a box, moved by up to the margin, lies in
+    // a covered cell, and the bounds hold every covered cell.
+    const Mat4 light = LightAbove();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-28, 28), size(0.05f, 4), unit(0, 1);
+    const float margin = 2.0f / 1024;
+    for (int i = 0; i < 200; ++i) {
+        Mat4 model = glm::translate(Mat4(1), Vec3(pos(rng), pos(rng) * 0.1f, pos(rng)));
+        model = glm::rotate(model, unit(rng) * 6.3f, glm::normalize(Vec3(unit(rng), 1, unit(rng))));
+        model = glm::scale(model, Vec3(size(rng), size(rng), size(rng)));
+        const Vec3 lo(-0.5f, -0.3f, -0.5f), hi(0.5f, 0.2f, 0.4f);
+        CasterCells cells;
+        cells.Clear();
+        cells.Mark(light * model, lo, hi, margin);
+        for (int k = 0; k < 64; ++k) {
+            const Vec3 local = glm::mix(lo, hi, Vec3(unit(rng), unit(rng), unit(rng)));
+            const Vec4 p = light * model * Vec4(local, 1);
+            const Vec2 map =
+                Vec2(p) * 0.5f + 0.5f + Vec2(unit(rng) * 2 - 1, unit(rng) * 2 - 1) * margin;
+            const glm::ivec2 c = glm::ivec2(glm::floor(map * float(CasterCells::kSide)));
+            if (c.x < 0 || c.y < 0 || c.x >= CasterCells::kSide || c.y >= CasterCells::kSide)
+                continue;
+            ASSERT_TRUE(cells.Covered(c.x, c.y)) << "box " << i << " point " << k;
+        }
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        cells.Bounds(x0, y0, x1, y1);
+        for (int y = 0; y < CasterCells::kSide; ++y)
+            for (int x = 0; x < CasterCells::kSide; ++x)
+                if (cells.Covered(x, y)) ASSERT_TRUE(x >= x0 && x <= x1 && y >= y0 && y <= y1);
+    }
+}
+
+TEST(CasterCells, ClearForgetsTheLastFrame) {
+    const Mat4 light = LightAbove();
+    CasterCells cells;
+    cells.Clear();
+    cells.Mark(light * At({3, 0, 3}), Vec3(-0.5f), Vec3(0.5f), 0.0f);
+    EXPECT_TRUE(cells.Covered(CellOf(light, {3, 0, 3}).x, CellOf(light, {3, 0, 3}).y));
+    cells.Clear();
+    int x0, y0, x1, y1;
+    EXPECT_FALSE(cells.Bounds(x0, y0, x1, y1));
+    EXPECT_EQ(CoveredCount(cells), 0);
 }
 
 }  // namespace
