@@ -70,6 +70,7 @@ int DetailChooser::Level(const Mat4& model) const {
         {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     const float distance = glm::length(Vec3(model[3]) - camera_);
     const float pixels = extent * pixelsAtUnitDistance_;
+    if (pixels < kSpeckBelowPixels * distance) return 3;
     if (pixels < kTinyBelowPixels * distance) return 2;
     return pixels < kCoarseBelowPixels * distance ? 1 : 0;
 }

@@ -55,17 +55,21 @@ class CasterCells {
 };
 
 // Levels of detail: an item whose mesh cube spans fewer than kCoarseBelowPixels on screen at its
-// distance is drawn with the coarse mesh, fewer than kTinyBelowPixels with the tiny one; there
-// the difference is below a pixel or two.
+// distance is drawn with the coarse mesh, fewer than kTinyBelowPixels with the tiny one, fewer
+// than kSpeckBelowPixels with the speck; there the difference is below a pixel or two.
 class DetailChooser {
   public:
     static constexpr float kCoarseBelowPixels = 40;
     // Below this the tiny level: its six-sided outline strays from the round one by less than a
     // pixel.
     static constexpr float kTinyBelowPixels = 12;
+    // Below this the speck: an octahedron's outline strays from the round one by 0.42 of its
+    // radius, under a pixel. A software rasteriser pays for each small triangle about as much as
+    // for a big one: a speck has a third of the tiny sphere's.
+    static constexpr float kSpeckBelowPixels = 4;
     DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels);
     bool Coarse(const Mat4& model) const { return Level(model) > 0; }
-    // 0 fine, 1 coarse, 2 tiny.
+    // 0 fine, 1 coarse, 2 tiny, 3 speck.
     int Level(const Mat4& model) const;
 
   private:

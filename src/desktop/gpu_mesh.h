@@ -43,7 +43,8 @@ struct GpuMesh {
     Vec3 lo{0}, hi{0};             // the box around one copy's vertices, in model space
     const GpuMesh* coarse = this;  // the lighter levels of detail (itself unless one is made)
     const GpuMesh* tiny = this;
-    std::unique_ptr<GpuMesh> coarseOwned, tinyOwned;
+    const GpuMesh* speck = this;
+    std::unique_ptr<GpuMesh> coarseOwned, tinyOwned, speckOwned;
     // Set by the renderer when it draws a lighter level of this mesh: a blended mesh keeps its
     // coarse form up to date only while it is drawn.
     mutable bool coarseUsed = false;

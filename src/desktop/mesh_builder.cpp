@@ -18,7 +18,7 @@ struct ProfilePoint {
 
 // The coarse level of detail (items far or small on screen, the shadow map) halves the
 // segments around the axis and the rings along it; the tiny one keeps six segments and a
-// quarter of the rings.
+// quarter of the rings; the speck four segments and a sixth of the rings.
 thread_local Detail gDetail = Detail::Fine;
 int Segments() {
     switch (gDetail) {
@@ -28,6 +28,8 @@ int Segments() {
             return kSegments / 2;
         case Detail::Tiny:
             return 6;
+        case Detail::Speck:
+            return 4;
     }
     return kSegments;
 }
@@ -39,6 +41,8 @@ int Steps(int fine) {
             return std::max(fine / 2, 2);
         case Detail::Tiny:
             return std::max(fine / 4, 2);
+        case Detail::Speck:
+            return std::max(fine / 6, 2);
     }
     return fine;
 }
@@ -149,7 +153,7 @@ MeshData Torus() {
     const float tube = 0.15f, ring = 0.35f;
     const float k = 0.5f / tube;  // the tube is stretched in y to fill the unit height
     std::vector<ProfilePoint> strip;
-    const int steps = Steps(16);  // a multiple of 4, so the tube reaches its full height
+    const int steps = (Steps(16) + 3) / 4 * 4;  // a multiple of 4: the tube reaches its height
     for (int i = 0; i <= steps; ++i) {
         // Downward first from the outer rim, so that the triangles face out like the rest.
         float a = -2 * kPi * float(i) / float(steps);

@@ -36,8 +36,9 @@ bool IsKnownShape(const std::string& shape);
 // height divided by the diameter (at least 1).
 // Levels of detail: the full mesh; the coarse one (half the segments and rings) for items far or
 // small on screen and the shadow map; the tiny one (six segments around, a quarter of the rings)
-// for items a few pixels across.
-enum class Detail { Fine, Coarse, Tiny };
+// for items a few pixels across; the speck (four segments around, a sphere an octahedron) for
+// items of a pixel or three, such as a seed on a far bun.
+enum class Detail { Fine, Coarse, Tiny, Speck };
 MeshData BuildShape(const std::string& shape, float capsuleAspect = 2,
                     Detail detail = Detail::Fine);
 

@@ -139,7 +139,7 @@ const GpuMesh* MorphMeshes::Get(const SkinnedMesh& mesh) {
             Blend(e.coarseMorph, weights.weights, e.coarseVertices, e.coarseGpu);
             e.coarseChanges = changes;
         }
-        e.gpu->coarse = e.gpu->tiny = e.coarseGpu.get();
+        e.gpu->coarse = e.gpu->tiny = e.gpu->speck = e.coarseGpu.get();
     }
     e.gpu->coarseUsed = false;
     return e.gpu.get();

@@ -309,6 +309,8 @@ const Renderer::Mesh* Renderer::MeshFor(const std::string& shape, Vec3 size, flo
         slot->coarse = slot->coarseOwned.get();
         slot->tinyOwned = UploadMesh(BuildShape(built, aspect, Detail::Tiny), false, step);
         slot->tiny = slot->tinyOwned.get();
+        slot->speckOwned = UploadMesh(BuildShape(built, aspect, Detail::Speck), false, step);
+        slot->speck = slot->speckOwned.get();
     }
     return slot.get();
 }
@@ -364,7 +366,7 @@ const Renderer::Mesh* Renderer::DrawnMesh(size_t item, bool allCoarse) const {
     const char level = allCoarse ? std::max(coarse_[item], char(1)) : coarse_[item];
     if (level == 0) return fine;
     fine->coarseUsed = true;
-    return level == 2 ? fine->tiny : fine->coarse;
+    return level == 3 ? fine->speck : level == 2 ? fine->tiny : fine->coarse;
 }
 
 void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse) {

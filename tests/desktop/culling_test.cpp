@@ -122,7 +122,9 @@ TEST(CasterCells, EveryPointOfACasterAndItsMarginIsCovered) {
         cells.Bounds(x0, y0, x1, y1);
         for (int y = 0; y < CasterCells::kSide; ++y)
             for (int x = 0; x < CasterCells::kSide; ++x)
-                if (cells.Covered(x, y)) ASSERT_TRUE(x >= x0 && x <= x1 && y >= y0 && y <= y1);
+                if (cells.Covered(x, y)) {
+                    ASSERT_TRUE(x >= x0 && x <= x1 && y >= y0 && y <= y1);
+                }
     }
 }
 

@@ -29,10 +29,12 @@ void ExpectWellFormed(const MeshData& m, const std::string& what) {
     for (const auto& v : m.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << what;
 }
 
-constexpr Detail kLevels[] = {Detail::Fine, Detail::Coarse, Detail::Tiny};
+constexpr Detail kLevels[] = {Detail::Fine, Detail::Coarse, Detail::Tiny, Detail::Speck};
+constexpr Detail kLighterLevels[] = {Detail::Coarse, Detail::Tiny, Detail::Speck};
 
 std::string Named(const std::string& shape, Detail level) {
-    return shape + (level == Detail::Fine ? "" : level == Detail::Coarse ? " (coarse)" : " (tiny)");
+    const char* names[] = {"", " (coarse)", " (tiny)", " (speck)"};
+    return shape + names[int(level)];
 }
 
 TEST(MeshBuilder, EveryShapeFillsTheUnitBox) {
@@ -52,7 +54,7 @@ TEST(MeshBuilder, EveryShapeFillsTheUnitBox) {
 }
 
 TEST(MeshBuilder, LighterLevelsAreWellFormedWithinTheBox) {
-    for (Detail level : {Detail::Coarse, Detail::Tiny})
+    for (Detail level : kLighterLevels)
         for (const std::string& name : ShapeNames()) {
             if (name == "capsule") continue;
             MeshData m = BuildShape(name, 2, level);
@@ -98,7 +100,7 @@ TEST(MeshBuilder, EveryTriangleHasAreaAndWindsTheWayOfItsNormals) {
 TEST(MeshBuilder, LighterLevelsShareEveryVertexTheyCan) {
     // Each vertex costs a run of the vertex shader: at the coarse and tiny levels no two have the
     // same place and normal (the seam, a pole).
-    for (Detail level : {Detail::Coarse, Detail::Tiny})
+    for (Detail level : kLighterLevels)
         for (const std::string& name : ShapeNames()) {
             MeshData m = BuildShape(name, 2, level);
             for (size_t i = 0; i < m.vertices.size(); ++i)
