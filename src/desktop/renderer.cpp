@@ -128,20 +128,17 @@ uniform sampler2DShadow uShadowMap;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform sampler2D uCasterCells;  // a texel for each cell of the shadow map: 1 under a caster
+// A texel for each cell of the shadow map, 1 under a caster, inside a border of 0: 66 x 66.
+uniform sampler2D uCasterCells;
 out vec4 fragColor;
-
-// Whether some caster covers the shadow map's cell at `p` (0 to 1 across the map).
-bool UnderCaster(vec2 p) {
-    ivec2 size = textureSize(uCasterCells, 0);
-    return texelFetch(uCasterCells, clamp(ivec2(p * vec2(size)), ivec2(0), size - 1), 0).r > 0.5;
-}
 
 float Shadow() {
     if (vReceive == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (!UnderCaster(p.xy)) return 1.0;
+    // Off the map, or beyond its far side, a point reads the border: lit. One lookup of the
+    // nearest texel and one branch: on a software rasteriser each branch costs.
+    vec2 cell = (p.xy * 64.0 + 1.0) / 66.0 + step(1.0, p.z) * 2.0;
+    if (textureLod(uCasterCells, cell, 0.0).r < 0.5) return 1.0;
     float bias = 0.0015;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float s = 0.0;
@@ -260,12 +257,18 @@ bool Renderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // The cells inside a border that stays 0 (kCasterBorder texels each side).
     glGenTextures(1, &casterTex_);
     glBindTexture(GL_TEXTURE_2D, casterTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, CasterCells::kSide, CasterCells::kSide, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, nullptr);
+    constexpr int side = CasterCells::kSide + 2 * kCasterBorder;
+    static_assert(side == 66, "the lit shader's grid of caster cells");
+    const std::vector<uint8_t> zeros(size_t(side * side), 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -594,8 +597,8 @@ void Renderer::LitPass(const Camera& camera, const View& view, int width, int he
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, casterTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CasterCells::kSide, CasterCells::kSide, GL_RED,
-                    GL_UNSIGNED_BYTE, casterCells_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, kCasterBorder, kCasterBorder, CasterCells::kSide,
+                    CasterCells::kSide, GL_RED, GL_UNSIGNED_BYTE, casterCells_.data());
     glUniform1i(lit_.casterCells, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);

@@ -122,7 +122,8 @@ class Renderer {
     size_t alignInstances_ = 1;  // the uniform buffer's offset alignment, in instances
     unsigned litProgram_ = 0, shadowProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    unsigned casterTex_ = 0;  // casterCells_ as a texture, for the lit shader
+    unsigned casterTex_ = 0;                 // casterCells_ as a texture, for the lit shader
+    static constexpr int kCasterBorder = 1;  // texels of 0 around the cells in casterTex_
     int shadowSize_ = 1024;
     static constexpr float kShadowExtent = 30;  // the light's box reaches this far from its centre
     int drawCalls_ = 0;
