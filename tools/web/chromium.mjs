@@ -73,6 +73,8 @@ class Browser {
     this.proc = spawn("chromium", flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
     this.stderr = "";
     this.proc.stderr.on("data", (d) => { this.stderr += d; });
+    // Writing to a Chromium that has quit fails; its questions fail when it exits (below).
+    this.proc.stdio[3].on("error", () => {});
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = new Set();
@@ -94,6 +96,11 @@ class Browser {
       }
     });
     this.exited = new Promise((resolve) => this.proc.on("exit", resolve));
+    // A question still open when Chromium has gone gets no answer: it fails now, not in 60 s.
+    this.exited.then(() => {
+      for (const { reject } of this.pending.values()) reject(new Error("Chromium exited"));
+      this.pending.clear();
+    });
   }
 
   send(method, params = {}, sessionId = undefined) {
@@ -102,10 +109,11 @@ class Browser {
     if (sessionId) msg.sessionId = sessionId;
     this.proc.stdio[3].write(JSON.stringify(msg) + "\0");
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject });
-      setTimeout(() => {
+      const timer = setTimeout(() => {
         if (this.pending.delete(id)) reject(new Error(`${method}: no answer in 60 s`));
       }, 60000);
+      const done = (settle) => (value) => { clearTimeout(timer); settle(value); };
+      this.pending.set(id, { resolve: done(resolve), reject: done(reject) });
     });
   }
 
@@ -116,8 +124,10 @@ class Browser {
   }
 
   async close() {
-    try { await this.send("Browser.close"); } catch { this.proc.kill(); }
-    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
+    // Chromium quits on Browser.close, mostly without answering it: wait for it to exit, not
+    // for the answer (that waited the full 60 s of a lost answer after every run).
+    this.send("Browser.close").catch(() => {});
+    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000).unref())]);
     if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill("SIGKILL");
     await this.exited;
     try {
