@@ -64,10 +64,11 @@ DetailChooser::DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int 
       pixelsAtUnitDistance_(0.5f * float(heightPixels) /
                             std::tan(glm::radians(std::max(fieldOfViewDegrees, 1.0f)) * 0.5f)) {}
 
-int DetailChooser::Level(const Mat4& model) const {
-    // The cube spans up to 2 x its longest axis; the mesh inside it about half of that.
-    const float extent = std::max(
-        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+int DetailChooser::Level(const Mat4& model, Vec3 span) const {
+    // The mesh spans its longest axis in the world.
+    const float extent =
+        std::max({glm::length(Vec3(model[0])) * span.x, glm::length(Vec3(model[1])) * span.y,
+                  glm::length(Vec3(model[2])) * span.z});
     const float distance = glm::length(Vec3(model[3]) - camera_);
     const float pixels = extent * pixelsAtUnitDistance_;
     if (pixels < kSpeckBelowPixels * distance) return 3;

@@ -69,8 +69,9 @@ class DetailChooser {
     static constexpr float kSpeckBelowPixels = 4;
     DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels);
     bool Coarse(const Mat4& model) const { return Level(model) > 0; }
-    // 0 fine, 1 coarse, 2 tiny, 3 speck.
-    int Level(const Mat4& model) const;
+    // 0 fine, 1 coarse, 2 tiny, 3 speck. `span`: how far the mesh reaches along each axis of
+    // its model space (1 for a primitive filling the unit box; a disc is flat, 0 in y).
+    int Level(const Mat4& model, Vec3 span = Vec3(1)) const;
 
   private:
     Vec3 camera_;

@@ -481,7 +481,8 @@ void Renderer::Cull(const Camera& camera, const View& view, int height) {
     coarse_.resize(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) {
         distance_[i] = glm::length(Vec3(items_[i].model[3]) - view.cameraPos);
-        coarse_[i] = char(detail.Level(items_[i].model));
+        const Mesh& mesh = *items_[i].mesh;
+        coarse_[i] = char(detail.Level(items_[i].model, mesh.hi - mesh.lo));
     }
     casters_.clear();
     opaque_.clear();

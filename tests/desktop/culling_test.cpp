@@ -48,6 +48,30 @@ TEST(Frustum, AnOrthographicLightBoxCullsOutsideItsExtent) {
     EXPECT_FALSE(f.Sees(At({0, 0, -40})));
 }
 
+TEST(DetailChooser, FollowsThePixelsTheMeshSpans) {
+    // 960 pixels high at 60 degrees: a unit at distance d spans about 831 / d pixels.
+    const DetailChooser detail(Vec3(0), 60, 960);
+    struct Case {
+        const char* what;
+        Mat4 model;
+        Vec3 span;
+        int level;
+    };
+    const Case cases[] = {
+        {"a unit box close by", At({0, 0, 10}), Vec3(1), 0},
+        {"the same box far off", At({0, 0, 40}), Vec3(1), 1},
+        {"a food item on a far pile", At({0, 0, 60}, 0.7f), Vec3(1), 2},
+        {"a seed on it", At({0, 0, 60}, 0.09f), Vec3(1), 3},
+        // A disc is flat: a size of 1 in y, as a level file may give it, does not widen it.
+        {"a small flat disc sized 1 in y", glm::scale(At({0, 0, 20}), Vec3(0.08f, 1, 0.08f)),
+         Vec3(1, 0, 1), 3},
+        {"the same sizes on a box", glm::scale(At({0, 0, 20}), Vec3(0.08f, 1, 0.08f)), Vec3(1), 0},
+        // A blended mesh's model is its pose alone: its vertices' reach sets its size.
+        {"a blended face part", At({0, 0, 40}), Vec3(0.1f, 0.08f, 0.05f), 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detail.Level(c.model, c.span), c.level) << c.what;
+}
+
 // A light straight above, its box 60 units across: a unit of the world is 64/60 cells.
 Mat4 LightAbove() {
     return glm::orthoLH_NO(-30.0f, 30.0f, -30.0f, 30.0f, 1.0f, 250.0f) *
