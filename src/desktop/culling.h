@@ -54,7 +54,7 @@ class CasterCells {
     std::array<int, 2> lo_{kSide, kSide}, hi_{-1, -1};
 };
 
-// Levels of detail: an item whose mesh cube spans fewer than kCoarseBelowPixels on screen at its
+// Levels of detail: an item whose mesh spans fewer than kCoarseBelowPixels on screen at its
 // distance is drawn with the coarse mesh, fewer than kTinyBelowPixels with the tiny one, fewer
 // than kSpeckBelowPixels with the speck; there the difference is below a pixel or two.
 class DetailChooser {
@@ -68,7 +68,6 @@ class DetailChooser {
     // for a big one: a speck has a third of the tiny sphere's.
     static constexpr float kSpeckBelowPixels = 4;
     DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels);
-    bool Coarse(const Mat4& model) const { return Level(model) > 0; }
     // 0 fine, 1 coarse, 2 tiny, 3 speck. `span`: how far the mesh reaches along each axis of
     // its model space (1 for a primitive filling the unit box; a disc is flat, 0 in y).
     int Level(const Mat4& model, Vec3 span = Vec3(1)) const;

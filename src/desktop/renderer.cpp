@@ -261,7 +261,8 @@ bool Renderer::Init(std::string& error) {
     glGenTextures(1, &casterTex_);
     glBindTexture(GL_TEXTURE_2D, casterTex_);
     constexpr int side = CasterCells::kSide + 2 * kCasterBorder;
-    static_assert(side == 66, "the lit shader's grid of caster cells");
+    static_assert(CasterCells::kSide == 64 && kCasterBorder == 1,
+                  "the lit shader's grid of caster cells: 64 cells inside 66 texels");
     const std::vector<uint8_t> zeros(size_t(side * side), 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
@@ -564,7 +565,7 @@ void Renderer::ShadowPass(const View& view) {
     };
     const int left = texel(x0, -2), bottom = texel(y0, -2);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, texel(x1 + 1, 3) - left, texel(y1 + 1, 3) - bottom);
+    glScissor(left, bottom, texel(x1 + 1, 2) - left, texel(y1 + 1, 2) - bottom);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
