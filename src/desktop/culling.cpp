@@ -60,17 +60,26 @@ bool CasterCells::Covered(int x, int y) const {
 }
 
 DetailChooser::DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels)
-    : camera_(cameraPosition),
-      pixelsAtUnitDistance_(0.5f * float(heightPixels) /
-                            std::tan(glm::radians(std::max(fieldOfViewDegrees, 1.0f)) * 0.5f)) {}
+    : DetailChooser(cameraPosition,
+                    0.5f * float(heightPixels) /
+                        std::tan(glm::radians(std::max(fieldOfViewDegrees, 1.0f)) * 0.5f),
+                    true) {}
+
+DetailChooser::DetailChooser(Vec3 camera, float pixelsAtUnitDistance, bool perspective)
+    : camera_(camera), pixelsAtUnitDistance_(pixelsAtUnitDistance), perspective_(perspective) {}
+
+DetailChooser DetailChooser::Orthographic(float pixelsPerUnit) {
+    return DetailChooser(Vec3(0), pixelsPerUnit, false);
+}
 
 int DetailChooser::Level(const Mat4& model, Vec3 span) const {
     // The mesh spans its longest axis in the world.
     const float extent =
         std::max({glm::length(Vec3(model[0])) * span.x, glm::length(Vec3(model[1])) * span.y,
                   glm::length(Vec3(model[2])) * span.z});
-    const float distance = glm::length(Vec3(model[3]) - camera_);
+    const float distance = perspective_ ? glm::length(Vec3(model[3]) - camera_) : 1.0f;
     const float pixels = extent * pixelsAtUnitDistance_;
+    if (pixels < kUnseenBelowPixels * distance) return kUnseen;
     if (pixels < kSpeckBelowPixels * distance) return 3;
     if (pixels < kTinyBelowPixels * distance) return 2;
     return pixels < kCoarseBelowPixels * distance ? 1 : 0;

@@ -56,7 +56,8 @@ class CasterCells {
 
 // Levels of detail: an item whose mesh spans fewer than kCoarseBelowPixels on screen at its
 // distance is drawn with the coarse mesh, fewer than kTinyBelowPixels with the tiny one, fewer
-// than kSpeckBelowPixels with the speck; there the difference is below a pixel or two.
+// than kSpeckBelowPixels with the speck, and not at all under kUnseenBelowPixels; there the
+// difference is below a pixel or two.
 class DetailChooser {
   public:
     static constexpr float kCoarseBelowPixels = 40;
@@ -67,14 +68,24 @@ class DetailChooser {
     // radius, under a pixel. A software rasteriser pays for each small triangle about as much as
     // for a big one: a speck has a third of the tiny sphere's.
     static constexpr float kSpeckBelowPixels = 4;
+    // Below a pixel a mesh is not drawn at all: it covers at most the odd pixel's centre. A far
+    // pile holds hundreds of such parts (seeds, stems, a fruit's shine), each costing a software
+    // rasteriser as much as a big triangle.
+    static constexpr float kUnseenBelowPixels = 1;
+    static constexpr int kUnseen = 4;  // the level Level gives a mesh under kUnseenBelowPixels
+    // Through a camera: the pixels an item covers shrink with its distance.
     DetailChooser(Vec3 cameraPosition, float fieldOfViewDegrees, int heightPixels);
-    // 0 fine, 1 coarse, 2 tiny, 3 speck. `span`: how far the mesh reaches along each axis of
-    // its model space (1 for a primitive filling the unit box; a disc is flat, 0 in y).
+    // Through an orthographic view such as the light's, `pixelsPerUnit` at every distance.
+    static DetailChooser Orthographic(float pixelsPerUnit);
+    // 0 fine, 1 coarse, 2 tiny, 3 speck, kUnseen: none. `span`: how far the mesh reaches along each
+    // axis of its model space (1 for a primitive filling the unit box; a disc is flat, 0 in y).
     int Level(const Mat4& model, Vec3 span = Vec3(1)) const;
 
   private:
+    DetailChooser(Vec3 camera, float pixelsAtUnitDistance, bool perspective);
     Vec3 camera_;
-    float pixelsAtUnitDistance_;
+    float pixelsAtUnitDistance_;  // at a unit's distance, or everywhere if not `perspective_`
+    bool perspective_;
 };
 
 }  // namespace gobble::desktop

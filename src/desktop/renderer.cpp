@@ -365,16 +365,16 @@ size_t Renderer::DrawStride(const Mesh& mesh) const {
     return (copies + alignInstances_ - 1) / alignInstances_ * alignInstances_;
 }
 
-const Renderer::Mesh* Renderer::DrawnMesh(size_t item, bool allCoarse) const {
+const Renderer::Mesh* Renderer::DrawnMesh(size_t item, bool caster) const {
     const Mesh* fine = items_[item].mesh;
-    const char level = allCoarse ? std::max(coarse_[item], char(1)) : coarse_[item];
+    const char level = caster ? casterLevel_[item] : coarse_[item];
     if (level == 0) return fine;
     fine->coarseUsed = true;
     return level == 3 ? fine->speck : level == 2 ? fine->tiny : fine->coarse;
 }
 
-void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse) {
-    auto meshOf = [&](size_t item) { return DrawnMesh(item, allCoarse); };
+void Renderer::Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool casters) {
+    auto meshOf = [&](size_t item) { return DrawnMesh(item, casters); };
     // Each draw's instances start where the uniform buffer may be bound from.
     auto align = [this] {
         while (instances_.size() % alignInstances_ != 0) instances_.push_back(Instance{});
@@ -488,11 +488,22 @@ void Renderer::Cull(const Camera& camera, const View& view, int height) {
     casters_.clear();
     opaque_.clear();
     transparent_.clear();
+    // A caster's level of detail in the shadow map is the one its size in the map's texels asks
+    // for, or the screen's where that is lighter (a part too small to see casts no shadow to
+    // see), and at least the coarse one: the texels are coarser than any mesh's facets.
+    const DetailChooser inMap =
+        DetailChooser::Orthographic(float(shadowSize_) / (2 * kShadowExtent));
+    casterLevel_.resize(items_.size());
     const Frustum inCamera(view.viewProj), inLight(view.lightViewProj);
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) casters_.push_back(i);
-        if (inCamera.Sees(it.model)) (it.color.a < 0.999f ? transparent_ : opaque_).push_back(i);
+        if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) {
+            const char mapLevel = char(inMap.Level(it.model, it.mesh->hi - it.mesh->lo));
+            casterLevel_[i] = std::max({coarse_[i], mapLevel, char(1)});
+            if (casterLevel_[i] != DetailChooser::kUnseen) casters_.push_back(i);
+        }
+        if (coarse_[i] != DetailChooser::kUnseen && inCamera.Sees(it.model))
+            (it.color.a < 0.999f ? transparent_ : opaque_).push_back(i);
     }
 }
 
@@ -509,26 +520,24 @@ void Renderer::MarkCasterCells(const View& view) {
 
 // Opaque: by mesh and level of detail (one instanced draw each), nearest first within one so
 // that hidden surfaces fail the depth test before they are shaded. Transparent: farthest first,
-// one by one. Shadow casters: the same as opaque, at least at the coarse level. Meshes are
+// one by one. Shadow casters: the same as opaque, at their own levels. Meshes are
 // grouped in the order they were made (their vertex array names), not by where they sit in
 // memory, so that the same scene draws the same pixels in every build.
 void Renderer::Sort() {
-    auto byMesh = [&](char least) {
-        return [this, least](size_t a, size_t b) {
+    auto byMesh = [&](const std::vector<char>& level) {
+        return [this, &level](size_t a, size_t b) {
             if (items_[a].mesh != items_[b].mesh) return items_[a].mesh->vao < items_[b].mesh->vao;
-            const char la = std::max(coarse_[a], least), lb = std::max(coarse_[b], least);
-            if (la != lb) return la < lb;
+            if (level[a] != level[b]) return level[a] < level[b];
             return distance_[a] < distance_[b];
         };
     };
-    std::sort(casters_.begin(), casters_.end(), byMesh(1));
-    std::sort(opaque_.begin(), opaque_.end(), byMesh(0));
+    std::sort(casters_.begin(), casters_.end(), byMesh(casterLevel_));
+    std::sort(opaque_.begin(), opaque_.end(), byMesh(coarse_));
     std::sort(transparent_.begin(), transparent_.end(),
               [&](size_t a, size_t b) { return distance_[a] > distance_[b]; });
 }
 
-// The instances of the three lists in one buffer, each list's runs pointing into it. The shadow
-// map's texels are coarser than any mesh's facets: casters use at least the coarse mesh.
+// The instances of the three lists in one buffer, each list's runs pointing into it.
 void Renderer::BatchAll() {
     instances_.clear();
     casterRuns_.clear();

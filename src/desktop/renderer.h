@@ -90,11 +90,11 @@ class Renderer {
     void Sort();
     void BatchAll();
     // The `count` items at `order`, consecutive ones of one mesh as one run, each at the level
-    // of detail `coarse_` gives it (at least the coarse one when `allCoarse`).
-    void Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool allCoarse = false);
-    // The mesh `item` is drawn with: its level of detail's (at least the coarse one when
-    // `allCoarse`).
-    const Mesh* DrawnMesh(size_t item, bool allCoarse) const;
+    // of detail `coarse_` gives it (`casterLevel_` for `casters`).
+    void Batch(const size_t* order, size_t count, std::vector<Run>& runs, bool casters = false);
+    // The mesh `item` is drawn with: its level of detail's on screen, or in the shadow map for a
+    // `caster`.
+    const Mesh* DrawnMesh(size_t item, bool caster) const;
     void DrawRuns(const std::vector<Run>& runs);
     void DrawInstanced(const Run& run);          // InstanceFeed::Attributes
     bool BindInstanceBlock(std::string& error);  // InstanceFeed::Copies
@@ -109,8 +109,9 @@ class Renderer {
     std::unique_ptr<MorphMeshes> morphs_;  // skinned meshes with blend shapes, one mesh each
     std::vector<std::string> warned_;
     std::vector<Item> items_;
-    std::vector<float> distance_;  // per item, from the camera
-    std::vector<char> coarse_;     // per item: its level of detail, DetailChooser::Level
+    std::vector<float> distance_;    // per item, from the camera
+    std::vector<char> coarse_;       // per item: its level of detail, DetailChooser::Level
+    std::vector<char> casterLevel_;  // per caster: its level of detail in the shadow map
     std::vector<size_t> casters_, opaque_, transparent_;
     CasterCells casterCells_;  // where the casters lie in the shadow map
     std::vector<Run> casterRuns_, opaqueRuns_, transparentRuns_;

@@ -62,6 +62,8 @@ TEST(DetailChooser, FollowsThePixelsTheMeshSpans) {
         {"the same box far off", At({0, 0, 40}), Vec3(1), 1},
         {"a food item on a far pile", At({0, 0, 60}, 0.7f), Vec3(1), 2},
         {"a seed on it", At({0, 0, 60}, 0.09f), Vec3(1), 3},
+        {"a grain under a pixel there", At({0, 0, 60}, 0.05f), Vec3(1), DetailChooser::kUnseen},
+        {"the same grain close by", At({0, 0, 5}, 0.05f), Vec3(1), 2},
         // A disc is flat: a size of 1 in y, as a level file may give it, does not widen it.
         {"a small flat disc sized 1 in y", glm::scale(At({0, 0, 20}), Vec3(0.08f, 1, 0.08f)),
          Vec3(1, 0, 1), 3},
@@ -70,6 +72,24 @@ TEST(DetailChooser, FollowsThePixelsTheMeshSpans) {
         {"a blended face part", At({0, 0, 40}), Vec3(0.1f, 0.08f, 0.05f), 3},
     };
     for (const Case& c : cases) EXPECT_EQ(detail.Level(c.model, c.span), c.level) << c.what;
+}
+
+TEST(DetailChooser, InAnOrthographicViewSizeAloneCounts) {
+    // A shadow map of 1024 texels over 60 units: about 17 texels a unit, near or far.
+    const DetailChooser inMap = DetailChooser::Orthographic(1024.0f / 60.0f);
+    struct Case {
+        const char* what;
+        Mat4 model;
+        int level;
+    };
+    const Case cases[] = {
+        {"a prop three units wide", At({0, 0, 0}, 3), 0},
+        {"a food item", At({0, 0, 0}, 0.65f), 2},
+        {"the same item far off", At({0, 0, 200}, 0.65f), 2},
+        {"a stem", At({0, 0, 0}, 0.12f), 3},
+        {"a seed under a texel", At({0, 0, 0}, 0.05f), DetailChooser::kUnseen},
+    };
+    for (const Case& c : cases) EXPECT_EQ(inMap.Level(c.model), c.level) << c.what;
 }
 
 // A light straight above, its box 60 units across: a unit of the world is 64/60 cells.
