@@ -477,29 +477,26 @@ void Renderer::SetUpView(const Engine& engine, const Camera& camera, int width, 
 // Items out of the light's box cast nothing on the shadow map; items out of the camera's view
 // leave no pixel. Each item's distance from the camera orders the lists below.
 void Renderer::Cull(const Camera& camera, const View& view, int height) {
-    const DetailChooser detail(view.cameraPos, camera.fieldOfView, height);
-    distance_.resize(items_.size());
-    coarse_.resize(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) {
-        distance_[i] = glm::length(Vec3(items_[i].model[3]) - view.cameraPos);
-        const Mesh& mesh = *items_[i].mesh;
-        coarse_[i] = char(detail.Level(items_[i].model, mesh.hi - mesh.lo));
-    }
-    casters_.clear();
-    opaque_.clear();
-    transparent_.clear();
+    const DetailChooser onScreen(view.cameraPos, camera.fieldOfView, height);
     // A caster's level of detail in the shadow map is the one its size in the map's texels asks
     // for, or the screen's where that is lighter (a part too small to see casts no shadow to
     // see), and at least the coarse one: the texels are coarser than any mesh's facets.
     const DetailChooser inMap =
         DetailChooser::Orthographic(float(shadowSize_) / (2 * kShadowExtent));
-    casterLevel_.resize(items_.size());
     const Frustum inCamera(view.viewProj), inLight(view.lightViewProj);
+    distance_.resize(items_.size());
+    coarse_.resize(items_.size());
+    casterLevel_.resize(items_.size());
+    casters_.clear();
+    opaque_.clear();
+    transparent_.clear();
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
+        const Vec3 span = it.mesh->hi - it.mesh->lo;
+        distance_[i] = glm::length(Vec3(it.model[3]) - view.cameraPos);
+        coarse_[i] = char(onScreen.Level(it.model, span));
         if (it.castShadows && it.color.a >= 0.5f && inLight.Sees(it.model)) {
-            const char mapLevel = char(inMap.Level(it.model, it.mesh->hi - it.mesh->lo));
-            casterLevel_[i] = std::max({coarse_[i], mapLevel, char(1)});
+            casterLevel_[i] = std::max({coarse_[i], char(inMap.Level(it.model, span)), char(1)});
             if (casterLevel_[i] != DetailChooser::kUnseen) casters_.push_back(i);
         }
         if (coarse_[i] != DetailChooser::kUnseen && inCamera.Sees(it.model))
